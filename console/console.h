@@ -1,0 +1,24 @@
+// The console routines every program uses: clearing the window, reading an
+// edited line, and reading one key with or without echo.
+#pragma once
+
+// Byte 0 holds the capacity, counting the terminator; byte 1 receives the
+// length of the text; the text itself starts at byte 2.
+constexpr int line_capacity = 21;
+constexpr int line_buffer_size = 24;
+using line_buffer = char[line_buffer_size];
+
+// Clears the window and homes the cursor, when standard output is a
+// terminal that can do it.
+void clrscr();
+
+// Reads one line of at most buffer[0] - 1 bytes into the buffer and returns
+// a pointer to its text (byte 2). Typed characters are echoed.
+char* cgets(char* buffer);
+
+// Waits for one key without echo and returns its first byte. Returns at once
+// when standard output is not a terminal, since there is no screen to hold.
+int getch();
+
+// Waits for one key, echoes it and returns its first byte.
+int getche();

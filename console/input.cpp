@@ -1,0 +1,224 @@
+#include "console/input.h"
+
+namespace {
+
+constexpr int escape = 0x1B;
+
+int next(key_reader& reader, int wait_ms) {
+  if (reader.pending_count == 0)
+    return reader.source->next_byte(wait_ms);
+  int byte = reader.pending[0];
+  for (int i = 1; i < reader.pending_count; ++i)
+    reader.pending[i - 1] = reader.pending[i];
+  --reader.pending_count;
+  return byte;
+}
+
+// Puts back bytes that were read ahead, in their order, in front of any
+// still pending.
+void put_back(key_reader& reader, const int* bytes, int count) {
+  for (int i = reader.pending_count - 1; i >= 0; --i)
+    reader.pending[i + count] = reader.pending[i];
+  for (int i = 0; i < count; ++i)
+    reader.pending[i] = bytes[i];
+  reader.pending_count += count;
+}
+
+void put_back(key_reader& reader, int byte) {
+  if (byte >= 0)
+    put_back(reader, &byte, 1);
+}
+
+key make_key(key_kind kind, int first_byte) {
+  key result{};
+  result.kind = kind;
+  result.bytes[0] = static_cast<unsigned char>(first_byte);
+  return result;
+}
+
+bool is_control(int byte) {
+  return byte < 0x20 || byte == 0x7F;
+}
+
+bool is_continuation(int byte) {
+  return byte >= 0x80 && byte <= 0xBF;
+}
+
+int utf8_continuations(int lead) {
+  if (lead >= 0xC2 && lead <= 0xDF)
+    return 1;
+  if (lead >= 0xE0 && lead <= 0xEF)
+    return 2;
+  if (lead >= 0xF0 && lead <= 0xF4)
+    return 3;
+  return 0;
+}
+
+// A byte from 0x80 up that does not begin a complete UTF-8 sequence is a
+// character of its own, as in the older 8-bit encodings.
+key read_character(key_reader& reader, int first, int wait_ms) {
+  key result = make_key(key_kind::character, first);
+  result.length = 1;
+  int wanted = utf8_continuations(first);
+  int trailing[3];
+  int count = 0;
+  while (count < wanted) {
+    int byte = next(reader, wait_ms);
+    if (!is_continuation(byte)) {
+      put_back(reader, byte);
+      break;
+    }
+    trailing[count++] = byte;
+  }
+  if (count < wanted) {
+    put_back(reader, trailing, count);
+    return result;
+  }
+  for (int i = 0; i < count; ++i)
+    result.bytes[1 + i] = static_cast<unsigned char>(trailing[i]);
+  result.length = 1 + count;
+  return result;
+}
+
+// Consumes the rest of an escape sequence whose Escape has been read.
+void skip_escape_sequence(key_reader& reader) {
+  int byte = next(reader, key_gap_ms);
+  if (byte == 'O') {
+    // SS3: one final byte, as sent for arrows and F1-F4 in keypad mode.
+    byte = next(reader, key_gap_ms);
+    if (byte < 0x40 || byte > 0x7E)
+      put_back(reader, byte);
+    return;
+  }
+  if (byte != '[') {
+    // A lone Escape, or Alt with a key: the key that follows is its own.
+    put_back(reader, byte);
+    return;
+  }
+  byte = next(reader, key_gap_ms);
+  if (byte == '[') {
+    // The Linux console sends F1-F5 as ESC [ [ and one letter.
+    byte = next(reader, key_gap_ms);
+    if (byte < 0x40 || byte > 0x7E)
+      put_back(reader, byte);
+    return;
+  }
+  // CSI: parameter and intermediate bytes, then one final byte.
+  while (byte >= 0x20 && byte <= 0x3F)
+    byte = next(reader, key_gap_ms);
+  if (byte < 0x40 || byte > 0x7E)
+    put_back(reader, byte);
+}
+
+}  // namespace
+
+key_reader make_key_reader(byte_source& source) {
+  key_reader reader{};
+  reader.source = &source;
+  return reader;
+}
+
+key read_key(key_reader& reader) {
+  int byte = next(reader, wait_forever);
+  if (byte == resumed)
+    return make_key(key_kind::resumed, 0);
+  if (byte < 0)
+    return make_key(key_kind::end, 0);
+  if (byte == escape) {
+    skip_escape_sequence(reader);
+    return make_key(key_kind::ignored, byte);
+  }
+  if (byte == '\r' || byte == '\n')
+    return make_key(key_kind::enter, byte);
+  if (byte == 0x7F || byte == 0x08)
+    return make_key(key_kind::backspace, byte);
+  if (is_control(byte))
+    return make_key(key_kind::ignored, byte);
+  return read_character(reader, byte, key_gap_ms);
+}
+
+line_editor make_line_editor(char* text, int capacity) {
+  line_editor line{};
+  line.text = text;
+  line.capacity = capacity < 0 ? 0 : capacity;
+  line.text[0] = '\0';
+  return line;
+}
+
+namespace {
+
+bool add_character(line_editor& line, const key& typed) {
+  if (line.length + typed.length > line.capacity)
+    return false;
+  for (int i = 0; i < typed.length; ++i)
+    line.text[line.length + i] = static_cast<char>(typed.bytes[i]);
+  line.length += typed.length;
+  line.text[line.length] = '\0';
+  line.character_length[line.characters++] =
+      static_cast<unsigned char>(typed.length);
+  return true;
+}
+
+bool remove_character(line_editor& line) {
+  if (line.characters == 0)
+    return false;
+  line.length -= line.character_length[--line.characters];
+  line.text[line.length] = '\0';
+  return true;
+}
+
+}  // namespace
+
+edit_step edit_line(line_editor& line, const key& typed) {
+  edit_step step{};
+  switch (typed.kind) {
+    case key_kind::character:
+      if (add_character(line, typed)) {
+        step.echo = line.text + line.length - typed.length;
+        step.echo_length = typed.length;
+      } else {
+        step.refused = true;
+      }
+      break;
+    case key_kind::backspace:
+      if (remove_character(line)) {
+        step.echo = "\b \b";
+        step.echo_length = 3;
+      }
+      break;
+    case key_kind::resumed:
+      // The screen may have changed while the program was stopped; show
+      // what has been typed so far again.
+      step.echo = line.text;
+      step.echo_length = line.length;
+      break;
+    case key_kind::enter:
+    case key_kind::end:
+      step.done = true;
+      break;
+    case key_kind::ignored:
+      break;
+  }
+  return step;
+}
+
+bool read_piped_line(key_reader& reader, line_editor& line) {
+  int byte = next(reader, wait_forever);
+  if (byte < 0)
+    return false;
+  bool full = false;
+  for (; byte >= 0 && byte != '\n'; byte = next(reader, wait_forever)) {
+    if (full || is_control(byte))
+      continue;
+    key typed = read_character(reader, byte, wait_forever);
+    full = !add_character(line, typed);
+  }
+  return true;
+}
+
+int read_piped_key(key_reader& reader) {
+  int first = next(reader, wait_forever);
+  for (int byte = first; byte >= 0 && byte != '\n';)
+    byte = next(reader, wait_forever);
+  return first < 0 ? end_of_input : first;
+}

@@ -1,0 +1,35 @@
+// stepentry: asks for people one after another and stores each in the data
+// file as soon as its answers are in, so that no finished person is lost.
+#include <cstdio>
+#include <cstring>
+
+#include "console/console.h"
+#include "record/person_record.h"
+
+int main() {
+  line_buffer line;
+  line[0] = line_capacity;
+  clrscr();
+  std::FILE* file = open_data_file(data_direction::writing);
+  person_record person;
+  int answer;
+  do {
+    person = person_record{};
+    std::printf("\nPodaj nazwe: ");
+    std::strcpy(person.name, cgets(line));
+    std::printf("\nPodaj wiek: ");
+    cgets(line);
+    person.age = age_from_text(line + 2);
+    std::printf("\nPodaj wysokosc: ");
+    cgets(line);
+    person.height = height_from_text(line + 2);
+    if (std::fwrite(&person, record_size, 1, file) != 1 ||
+        std::fflush(file) != 0)
+      report_write_failure(file);
+    std::printf("\nCzy dodac nowe dane? (y/n)? ");
+    answer = getche();
+  } while (answer == 'y');
+  if (std::fclose(file) != 0)
+    report_write_failure(nullptr);
+  return 0;
+}

@@ -1,0 +1,346 @@
+#include "tests/harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+// Deadlines only stop a broken test from hanging; no assertion depends on
+// how fast anything runs.
+constexpr int deadline_ms = 30000;
+
+using clock_type = std::chrono::steady_clock;
+
+int remaining_ms(clock_type::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - clock_type::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+clock_type::time_point deadline_from_now() {
+  return clock_type::now() + std::chrono::milliseconds(deadline_ms);
+}
+
+void check(bool ok, const char* what) {
+  if (!ok)
+    throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+void write_all(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR)
+      continue;
+    check(count > 0, "write");
+    done += static_cast<std::size_t>(count);
+  }
+}
+
+[[noreturn]] void exec_program(const std::string& program,
+                               const std::string& dir) {
+  if (chdir(dir.c_str()) != 0)
+    _exit(126);
+  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+// Reads the child's output until it closes it, then reaps the child.
+run_result collect(pid_t child, int output) {
+  run_result result{};
+  auto deadline = deadline_from_now();
+  char chunk[4096];
+  for (;;) {
+    pollfd ready = {output, POLLIN, 0};
+    int count = poll(&ready, 1, remaining_ms(deadline));
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count == 0) {
+      kill(child, SIGKILL);
+      break;
+    }
+    ssize_t got = read(output, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      break;
+    result.output.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(output);
+  waitpid(child, &result.status, 0);
+  return result;
+}
+
+run_result run(const std::string& program, const std::string& dir,
+               const std::string* input) {
+  int to_child[2];
+  int from_child[2];
+  check(pipe2(to_child, O_CLOEXEC) == 0, "pipe");
+  check(pipe2(from_child, O_CLOEXEC) == 0, "pipe");
+  pid_t child = fork();
+  check(child >= 0, "fork");
+  if (child == 0) {
+    if (input != nullptr)
+      dup2(to_child[0], STDIN_FILENO);
+    else
+      close(STDIN_FILENO);
+    dup2(from_child[1], STDOUT_FILENO);
+    exec_program(program, dir);
+  }
+  close(to_child[0]);
+  close(from_child[1]);
+  // The inputs of the tests fit into a pipe's buffer, so writing all of it
+  // first cannot block on a child that waits for its output to be read.
+  signal(SIGPIPE, SIG_IGN);
+  if (input != nullptr && !input->empty())
+    write_all(to_child[1], *input);
+  close(to_child[1]);
+  return collect(child, from_child[0]);
+}
+
+void report_value(int fd, int value) {
+  if (write(fd, &value, sizeof value) != sizeof value)
+    _exit(1);
+}
+
+}  // namespace
+
+std::string program_path(const std::string& name) {
+  return std::string(PEOPLE_PROGRAM_DIR) + "/" + name;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+temp_dir::temp_dir() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "people-test-XXXXXX").string();
+  check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+  path_ = pattern;
+}
+
+temp_dir::~temp_dir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string temp_dir::file(const std::string& name) const {
+  return path_ + "/" + name;
+}
+
+run_result run_piped(const std::string& program, const std::string& dir,
+                     const std::string& input) {
+  return run(program, dir, &input);
+}
+
+run_result run_without_input(const std::string& program,
+                             const std::string& dir) {
+  return run(program, dir, nullptr);
+}
+
+pty_program::pty_program(const std::string& program, const std::string& dir) {
+  // Settle on the settings the terminal starts with, so that the test can
+  // compare against them whatever the program does.
+  int probe_master;
+  int probe_slave;
+  check(openpty(&probe_master, &probe_slave, nullptr, nullptr, nullptr) == 0,
+        "openpty");
+  check(tcgetattr(probe_slave, &original_) == 0, "tcgetattr");
+  close(probe_master);
+  close(probe_slave);
+
+  int report[2];
+  int release[2];
+  check(pipe2(report, O_CLOEXEC) == 0, "pipe");
+  check(pipe2(release, O_CLOEXEC) == 0, "pipe");
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  shell_ = forkpty(&master_, nullptr, &original_, &size);
+  check(shell_ >= 0, "forkpty");
+  if (shell_ > 0)
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+  if (shell_ == 0) {
+    // The job-control shell: runs the program as the foreground job of the
+    // terminal, reports its pid and every change of its state, and keeps the
+    // terminal open until the test lets it go.
+    close(report[0]);
+    close(release[1]);
+    setenv("TERM", "xterm", 1);
+    pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(STDIN_FILENO, getpid());
+      signal(SIGTTOU, SIG_DFL);
+      exec_program(program, dir);
+    }
+    setpgid(job, job);
+    report_value(report[1], job);
+    int status;
+    do {
+      if (waitpid(job, &status, WUNTRACED | WCONTINUED) != job)
+        _exit(1);
+      report_value(report[1], status);
+    } while (!WIFEXITED(status) && !WIFSIGNALED(status));
+    char ignored;
+    while (read(release[0], &ignored, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(report[1]);
+  close(release[0]);
+  report_ = report[0];
+  release_ = release[1];
+  int job;
+  check(read_report(&job, deadline_ms), "the test shell did not start");
+  pid_ = job;
+}
+
+pty_program::~pty_program() {
+  if (!ended_ && pid_ > 0)
+    kill(pid_, SIGKILL);
+  release_shell();
+  if (shell_ > 0) {
+    kill(shell_, SIGKILL);
+    waitpid(shell_, nullptr, 0);
+  }
+  close(master_);
+  close(report_);
+}
+
+termios pty_program::current_settings() const {
+  termios settings{};
+  tcgetattr(master_, &settings);
+  return settings;
+}
+
+bool pty_program::read_screen(int wait_ms) {
+  pollfd ready = {master_, POLLIN, 0};
+  if (poll(&ready, 1, wait_ms) <= 0)
+    return false;
+  char chunk[4096];
+  ssize_t got = read(master_, chunk, sizeof chunk);
+  if (got <= 0)
+    return false;
+  screen_.append(chunk, static_cast<std::size_t>(got));
+  return true;
+}
+
+bool pty_program::read_report(int* value, int wait_ms) {
+  pollfd ready = {report_, POLLIN, 0};
+  if (poll(&ready, 1, wait_ms) <= 0)
+    return false;
+  return read(report_, value, sizeof *value) == sizeof *value;
+}
+
+bool pty_program::wait_for_program_mode() {
+  auto deadline = deadline_from_now();
+  while (current_settings().c_lflag & ICANON) {
+    if (remaining_ms(deadline) == 0)
+      return false;
+    read_screen(5);
+  }
+  return true;
+}
+
+bool pty_program::wait_for(const std::string& text) {
+  auto deadline = deadline_from_now();
+  for (;;) {
+    auto found = screen_.find(text, searched_);
+    if (found != std::string::npos) {
+      searched_ = found + text.size();
+      return true;
+    }
+    if (remaining_ms(deadline) == 0)
+      return false;
+    read_screen(remaining_ms(deadline));
+  }
+}
+
+bool pty_program::wait_until_stopped() {
+  int status;
+  while (read_report(&status, deadline_ms)) {
+    if (WIFSTOPPED(status))
+      return true;
+  }
+  return false;
+}
+
+void pty_program::type(const std::string& bytes) {
+  write_all(master_, bytes);
+}
+
+bool pty_program::type_echoed(const std::string& text) {
+  for (char c : text) {
+    type(std::string(1, c));
+    if (!wait_for(std::string(1, c)))
+      return false;
+  }
+  return true;
+}
+
+void pty_program::resume() {
+  kill(pid_, SIGCONT);
+}
+
+int pty_program::wait_for_exit() {
+  int status = -1;
+  while (read_report(&status, deadline_ms)) {
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      ended_ = true;
+      break;
+    }
+  }
+  at_exit_ = current_settings();
+  // With the shell gone the terminal closes, and everything the program
+  // wrote can be read up to its end.
+  release_shell();
+  auto deadline = deadline_from_now();
+  while (remaining_ms(deadline) > 0 && read_screen(remaining_ms(deadline))) {
+  }
+  return status;
+}
+
+void pty_program::release_shell() {
+  if (release_ >= 0)
+    close(release_);
+  release_ = -1;
+}
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+         a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::string describe_settings(const termios& settings) {
+  std::ostringstream out;
+  out << std::hex << "iflag " << settings.c_iflag << " oflag "
+      << settings.c_oflag << " cflag " << settings.c_cflag << " lflag "
+      << settings.c_lflag;
+  return out.str();
+}

@@ -1,0 +1,111 @@
+// Running the real programs for the tests: in a temporary directory of their
+// own, through pipes or through a pseudo-terminal, as a person would.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+
+// Where the programs under test were built.
+std::string program_path(const std::string& name);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+// A fresh directory, removed with everything in it at the end of the test.
+class temp_dir {
+ public:
+  temp_dir();
+  ~temp_dir();
+  temp_dir(const temp_dir&) = delete;
+  temp_dir& operator=(const temp_dir&) = delete;
+
+  const std::string& path() const {
+    return path_;
+  }
+  std::string file(const std::string& name) const;
+  std::string data_file() const {
+    return file("fwrite.bin");
+  }
+
+ private:
+  std::string path_;
+};
+
+struct run_result {
+  int status;  // as waitpid reports it
+  std::string output;
+};
+
+// Runs the program in dir with input on a pipe as its standard input and its
+// standard output on another pipe.
+run_result run_piped(const std::string& program, const std::string& dir,
+                     const std::string& input);
+
+// Runs the program in dir with no standard input at all.
+run_result run_without_input(const std::string& program,
+                             const std::string& dir);
+
+// A program running in the foreground of a pseudo-terminal, under a small
+// job-control shell of the test's own, so that Ctrl+Z stops it as it would
+// in a real shell.
+class pty_program {
+ public:
+  pty_program(const std::string& program, const std::string& dir);
+  ~pty_program();
+  pty_program(const pty_program&) = delete;
+  pty_program& operator=(const pty_program&) = delete;
+
+  pid_t pid() const {
+    return pid_;
+  }
+  // All that the program has shown so far, as the terminal received it.
+  const std::string& screen() const {
+    return screen_;
+  }
+  // The terminal's settings before the program started.
+  const termios& original_settings() const {
+    return original_;
+  }
+  termios current_settings() const;
+
+  // Each wait gives up after a generous deadline and then returns false.
+  // Waits until the program has switched the terminal to its own mode.
+  bool wait_for_program_mode();
+  // Waits until text appears on the screen after what earlier waits found.
+  bool wait_for(const std::string& text);
+  // Waits until the program is stopped, or continued.
+  bool wait_until_stopped();
+
+  void type(const std::string& bytes);
+  // Types each character on its own and waits for its echo.
+  bool type_echoed(const std::string& text);
+  void resume();
+
+  // Waits for the program to end and returns its wait status; the terminal
+  // settings at that moment are kept for settings_at_exit.
+  int wait_for_exit();
+  const termios& settings_at_exit() const {
+    return at_exit_;
+  }
+
+ private:
+  bool read_screen(int wait_ms);
+  bool read_report(int* value, int wait_ms);
+  void release_shell();
+
+  int master_ = -1;
+  int report_ = -1;   // the shell's reports: the program's pid, then statuses
+  int release_ = -1;  // closed to let the shell end
+  pid_t shell_ = -1;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  std::string screen_;
+  std::string::size_type searched_ = 0;
+  termios original_{};
+  termios at_exit_{};
+};
+
+bool same_settings(const termios& a, const termios& b);
+std::string describe_settings(const termios& settings);

@@ -1,0 +1,207 @@
+#include "console/input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Bytes as a terminal or a pipe would deliver them. A pause (0xFF in a
+// string) stands for a moment in which nothing arrives.
+constexpr int pause = -100;
+
+class scripted_source : public byte_source {
+ public:
+  explicit scripted_source(const std::string& bytes) {
+    for (char c : bytes)
+      script_.push_back(c == '\xFF' ? pause : static_cast<unsigned char>(c));
+  }
+  explicit scripted_source(std::vector<int> script)
+      : script_(std::move(script)) {}
+
+  int next_byte(int wait_ms) override {
+    while (next_ < script_.size()) {
+      int byte = script_[next_++];
+      if (byte != pause)
+        return byte;
+      if (wait_ms >= 0)
+        return no_byte;
+    }
+    return end_of_input;
+  }
+
+ private:
+  std::vector<int> script_;
+  std::size_t next_ = 0;
+};
+
+struct edited {
+  std::string text;
+  std::string echo;
+  int refused;
+};
+
+// Drives the line editor as cgets does at a terminal.
+edited edit(byte_source& source, int capacity = 20) {
+  key_reader reader = make_key_reader(source);
+  char text[256];
+  line_editor line = make_line_editor(text, capacity);
+  edited result{};
+  for (;;) {
+    edit_step step = edit_line(line, read_key(reader));
+    if (step.done)
+      break;
+    result.refused += step.refused;
+    result.echo.append(step.echo, static_cast<std::size_t>(step.echo_length));
+  }
+  result.text.assign(text, static_cast<std::size_t>(line.length));
+  EXPECT_EQ(std::string(text).size(), result.text.size());
+  return result;
+}
+
+edited edit(const std::string& bytes) {
+  scripted_source source(bytes);
+  return edit(source);
+}
+
+struct editing_case {
+  const char* name;
+  std::string typed;  // 0xFF is a pause
+  std::string text;
+  std::string echo;
+  int refused;
+};
+
+TEST(LineEditor, TypedKeys) {
+  const std::string twenty = "abcdefghijklmnopqrst";
+  const editing_case cases[] = {
+      {"plain", "Jan\r", "Jan", "Jan", 0},
+      {"linefeed ends too", "Jan\n", "Jan", "Jan", 0},
+      {"empty", "\r", "", "", 0},
+      {"backspace", "Jam\x7Fn\r", "Jan", "Jam\b \bn", 0},
+      {"ctrl-h", "Jam\x08n\r", "Jan", "Jam\b \bn", 0},
+      {"backspace on empty line", "\x7F\x7Fx\r", "x", "x", 0},
+      {"backspace over a two-byte character", "Zo\xC5\xBC\x7F\r", "Zo",
+       "Zo\xC5\xBC\b \b", 0},
+      {"backspace over a four-byte character", "a\xF0\x9F\x98\x80\x7F\r", "a",
+       "a\xF0\x9F\x98\x80\b \b", 0},
+      {"arrow left", "Ja\x1B[Dn\r", "Jan", "Jan", 0},
+      {"arrows in keypad mode", "J\x1BOAa\x1BOBn\r", "Jan", "Jan", 0},
+      {"home and function keys", "\x1B[HJ\x1B[15~a\x1B[1;5Cn\r", "Jan", "Jan",
+       0},
+      {"linux console function key", "Ja\x1B[[An\r", "Jan", "Jan", 0},
+      {"lone escape swallows nothing",
+       "Ja\x1B\xFF"
+       "n\r",
+       "Jan", "Jan", 0},
+      {"escape then a key at once", "Ja\x1Bn\r", "Jan", "Jan", 0},
+      {"escape sequence cut short",
+       "Ja\x1B[\xFF"
+       "n\r",
+       "Jan", "Jan", 0},
+      {"control keys ignored",
+       "J\x01\x02\x04\x09\x1A\x1F"
+       "an\r",
+       "Jan", "Jan", 0},
+      {"twenty fit", twenty + "\r", twenty, twenty, 0},
+      {"twenty-first refused", twenty + "uv\r", twenty, twenty, 2},
+      {"room after a refusal is used", twenty + "u\x7Fz\r",
+       "abcdefghijklmnopqrsz", twenty + "\b \bz", 1},
+      {"multi-byte character that would not fit whole",
+       "abcdefghijklmnopqrs\xC5\xBC"
+       "x\r",
+       "abcdefghijklmnopqrsx", "abcdefghijklmnopqrsx", 1},
+      {"high byte on its own", "\xB3y\r", "\xB3y", "\xB3y", 0},
+      {"lead byte without its continuation", "\xC5y\r", "\xC5y", "\xC5y", 0},
+      {"lead byte then a pause", "\xC5\xFF\xBC\r", "\xC5\xBC", "\xC5\xBC", 0},
+  };
+  for (const editing_case& c : cases) {
+    edited result = edit(c.typed);
+    EXPECT_EQ(result.text, c.text) << c.name;
+    EXPECT_EQ(result.echo, c.echo) << c.name;
+    EXPECT_EQ(result.refused, c.refused) << c.name;
+  }
+}
+
+TEST(LineEditor, BackspaceRemovesCharactersNotBytes) {
+  edited result = edit("\xC5\xBC\xC3\xB3\x7F\x7F\r");
+  EXPECT_EQ(result.text, "");
+  EXPECT_EQ(result.echo, "\xC5\xBC\xC3\xB3\b \b\b \b");
+}
+
+TEST(LineEditor, EndOfInputEndsTheLineWithWhatWasTyped) {
+  EXPECT_EQ(edit("Ja").text, "Ja");
+}
+
+TEST(LineEditor, ResumingShowsTheTextSoFarAgain) {
+  scripted_source source(std::vector<int>{'J', 'a', resumed, 'n', '\r'});
+  edited result = edit(source);
+  EXPECT_EQ(result.text, "Jan");
+  EXPECT_EQ(result.echo, "JaJan");
+}
+
+TEST(LineEditor, CapacityComesFromTheCaller) {
+  scripted_source source("abcdef\r");
+  EXPECT_EQ(edit(source, 3).text, "abc");
+  scripted_source none("abc\r");
+  EXPECT_EQ(edit(none, 0).text, "");
+}
+
+TEST(Keys, FirstByteIdentifiesTheKey) {
+  scripted_source source("y\xC5\xBC\x1B[A\rY");
+  key_reader reader = make_key_reader(source);
+  key k = read_key(reader);
+  EXPECT_EQ(k.kind, key_kind::character);
+  EXPECT_EQ(k.bytes[0], 'y');
+  k = read_key(reader);
+  EXPECT_EQ(k.kind, key_kind::character);
+  EXPECT_EQ(k.length, 2);
+  EXPECT_EQ(k.bytes[0], 0xC5);
+  k = read_key(reader);
+  EXPECT_EQ(k.kind, key_kind::ignored);
+  EXPECT_EQ(k.bytes[0], 0x1B);
+  EXPECT_EQ(read_key(reader).kind, key_kind::enter);
+  EXPECT_EQ(read_key(reader).bytes[0], 'Y');
+  EXPECT_EQ(read_key(reader).kind, key_kind::end);
+}
+
+std::vector<std::string> piped_lines(const std::string& input) {
+  scripted_source source(input);
+  key_reader reader = make_key_reader(source);
+  std::vector<std::string> lines;
+  for (;;) {
+    char text[32];
+    line_editor line = make_line_editor(text, 20);
+    if (!read_piped_line(reader, line))
+      return lines;
+    lines.push_back(text);
+  }
+}
+
+TEST(PipedInput, OneAnswerPerLine) {
+  using lines = std::vector<std::string>;
+  EXPECT_EQ(piped_lines("Jan\n42\n1.8\n"), (lines{"Jan", "42", "1.8"}));
+  EXPECT_EQ(piped_lines("Jan\r\n42\r\n"), (lines{"Jan", "42"}));
+  EXPECT_EQ(piped_lines("\n\nlast"), (lines{"", "", "last"}));
+  EXPECT_EQ(piped_lines(""), lines{});
+  EXPECT_EQ(piped_lines("abcdefghijklmnopqrstuvwxyz\nnext\n"),
+            (lines{"abcdefghijklmnopqrst", "next"}));
+  EXPECT_EQ(piped_lines("J\ta\x1Bn\n"), (lines{"Jan"}));
+  // A character that would not fit whole is not split.
+  EXPECT_EQ(piped_lines("abcdefghijklmnopqrs\xC5\xBCxyz\n\xC5\xBC\n"),
+            (lines{"abcdefghijklmnopqrs", "\xC5\xBC"}));
+}
+
+TEST(PipedInput, KeyIsTheFirstByteOfItsLine) {
+  scripted_source source("yes\n\nno\nY");
+  key_reader reader = make_key_reader(source);
+  EXPECT_EQ(read_piped_key(reader), 'y');
+  EXPECT_EQ(read_piped_key(reader), '\n');
+  EXPECT_EQ(read_piped_key(reader), 'n');
+  EXPECT_EQ(read_piped_key(reader), 'Y');
+  EXPECT_EQ(read_piped_key(reader), end_of_input);
+  EXPECT_EQ(read_piped_key(reader), end_of_input);
+}
+
+}  // namespace

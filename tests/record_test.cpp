@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "record/person_record.h"
+
+namespace {
+
+std::string image_of(const person_record& person) {
+  return std::string(reinterpret_cast<const char*>(&person), sizeof person);
+}
+
+std::string zeros(int count) {
+  return std::string(static_cast<std::size_t>(count), '\0');
+}
+
+TEST(PersonRecord, JanIsStoredAsTheDocumentedFortyBytes) {
+  person_record jan{};
+  std::strcpy(jan.name, "Jan");
+  jan.age = 42;
+  jan.height = 1.8;
+  std::string expected = std::string("Jan") + zeros(21) +
+                         std::string("\x2A\x00\x00\x00", 4) + zeros(4) +
+                         "\xCD\xCC\xCC\xCC\xCC\xCC\xFC\x3F";
+  EXPECT_EQ(image_of(jan), expected);
+}
+
+TEST(PersonRecord, NegativeAgeIsTwosComplementLittleEndian) {
+  person_record person{};
+  person.age = -5;
+  EXPECT_EQ(image_of(person).substr(24, 4), "\xFB\xFF\xFF\xFF");
+}
+
+TEST(PersonRecord, TableIsOneContiguousBlock) {
+  person_record table[table_capacity];
+  EXPECT_EQ(reinterpret_cast<char*>(&table[table_capacity - 1]) + record_size,
+            reinterpret_cast<char*>(&table[0]) + 800);
+}
+
+struct age_case {
+  const char* text;
+  std::int32_t age;
+};
+
+TEST(Conversions, AgeReadsLikeAtolAndSaturates) {
+  const age_case cases[] = {
+      {"42", 42},
+      {"42abc", 42},
+      {" 7", 7},
+      {"\t+7", 7},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {"- 5", 0},
+      {"-5", -5},
+      {"007", 7},
+      {"2147483647", INT32_MAX},
+      {"2147483648", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", INT32_MIN},
+      {"99999999999999999999999", INT32_MAX},
+      {"-99999999999999999999999", INT32_MIN},
+  };
+  for (const age_case& c : cases)
+    EXPECT_EQ(age_from_text(c.text), c.age) << '"' << c.text << '"';
+}
+
+struct height_case {
+  const char* text;
+  double height;
+};
+
+TEST(Conversions, HeightReadsLikeAtof) {
+  const height_case cases[] = {
+      {"1.85", 1.85}, {"1,85", 1.0}, {"1.8", 1.8},   {" 2", 2.0},
+      {"abc", 0.0},   {"", 0.0},     {"-0.5", -0.5}, {"1.7m", 1.7},
+  };
+  for (const height_case& c : cases)
+    EXPECT_EQ(height_from_text(c.text), c.height) << '"' << c.text << '"';
+}
+
+}  // namespace
