@@ -1,5 +1,7 @@
 #include "tests/harness.h"
 
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -18,6 +20,8 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+
+#include "record/person_record.h"
 
 namespace {
 
@@ -343,4 +347,66 @@ std::string describe_settings(const termios& settings) {
       << settings.c_oflag << " cflag " << settings.c_cflag << " lflag "
       << settings.c_lflag;
   return out.str();
+}
+
+piped_program::piped_program(const std::string& program,
+                             const std::string& dir) {
+  int to_child[2];
+  int from_child[2];
+  check(pipe2(to_child, O_CLOEXEC) == 0, "pipe");
+  check(pipe2(from_child, O_CLOEXEC) == 0, "pipe");
+  pid_ = fork();
+  check(pid_ >= 0, "fork");
+  if (pid_ == 0) {
+    dup2(to_child[0], STDIN_FILENO);
+    dup2(from_child[1], STDOUT_FILENO);
+    exec_program(program, dir);
+  }
+  close(to_child[0]);
+  close(from_child[1]);
+  input_ = to_child[1];
+  // The output is left unread; the dialogue of these tests fits into the
+  // pipe's buffer.
+  output_ = from_child[0];
+}
+
+piped_program::~piped_program() {
+  if (pid_ > 0)
+    kill_and_wait(SIGKILL);
+  close(input_);
+  close(output_);
+}
+
+void piped_program::feed(const std::string& bytes) {
+  write_all(input_, bytes);
+}
+
+int piped_program::kill_and_wait(int signal_number) {
+  int status = -1;
+  if (pid_ > 0) {
+    kill(pid_, signal_number);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  return status;
+}
+
+bool wait_for_file_size(const std::string& path, long size) {
+  auto deadline = deadline_from_now();
+  for (;;) {
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && status.st_size == size)
+      return true;
+    if (remaining_ms(deadline) == 0)
+      return false;
+    usleep(2000);
+  }
+}
+
+std::string record_bytes(const std::string& name, int age, double height) {
+  person_record person{};
+  std::memcpy(person.name, name.data(), name.size());
+  person.age = age;
+  person.height = height;
+  return std::string(reinterpret_cast<const char*>(&person), sizeof person);
 }

@@ -109,3 +109,28 @@ class pty_program {
 
 bool same_settings(const termios& a, const termios& b);
 std::string describe_settings(const termios& settings);
+
+// A program whose standard input stays open on a pipe until the test closes
+// it, for tests that act while the program is waiting for more.
+class piped_program {
+ public:
+  piped_program(const std::string& program, const std::string& dir);
+  ~piped_program();
+  piped_program(const piped_program&) = delete;
+  piped_program& operator=(const piped_program&) = delete;
+
+  pid_t pid() const { return pid_; }
+  void feed(const std::string& bytes);
+  int kill_and_wait(int signal_number);
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+};
+
+// Waits until the file has the given size; false when it never does.
+bool wait_for_file_size(const std::string& path, long size);
+
+// The exact bytes an entry program stores for one person.
+std::string record_bytes(const std::string& name, int age, double height);

@@ -1,1 +1,243 @@
+// stepentry driven as a person drives it: typed at a terminal, and fed
+// through pipes.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/harness.h"
+
+namespace {
+
+const std::string stepentry = program_path("stepentry");
+const std::string clear_screen = "\x1B[H\x1B[2J";
+const std::string person_prompts =
+    "\nPodaj nazwe: \nPodaj wiek: \nPodaj wysokosc: \nCzy dodac nowe dane? "
+    "(y/n)? ";
+
+std::string piped_dialogue(int people) {
+  std::string dialogue;
+  for (int i = 0; i < people; ++i)
+    dialogue += person_prompts;
+  return dialogue;
+}
+
+bool exited_with(int status, int code) {
+  return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+// Answers the three questions for one person at the terminal, each key on
+// its own, waiting for every prompt and echo as a person would.
+void enter_person(pty_program& program, const std::string& name,
+                  const std::string& age, const std::string& height,
+                  char more) {
+  ASSERT_TRUE(program.wait_for("Podaj nazwe: ")) << program.screen();
+  ASSERT_TRUE(program.type_echoed(name)) << program.screen();
+  program.type("\r");
+  ASSERT_TRUE(program.wait_for("Podaj wiek: ")) << program.screen();
+  ASSERT_TRUE(program.type_echoed(age)) << program.screen();
+  program.type("\r");
+  ASSERT_TRUE(program.wait_for("Podaj wysokosc: ")) << program.screen();
+  ASSERT_TRUE(program.type_echoed(height)) << program.screen();
+  program.type("\r");
+  ASSERT_TRUE(program.wait_for("(y/n)? ")) << program.screen();
+  program.type(std::string(1, more));
+}
+
+TEST(StepEntryAtTerminal, TwoPeopleTypedKeyByKey) {
+  temp_dir dir;
+  pty_program program(stepentry, dir.path());
+  ASSERT_TRUE(program.wait_for_program_mode());
+  enter_person(program, "Jan", "42", "1.8", 'y');
+  enter_person(program, "Ewa", "30", "1.65", 'n');
+  int status = program.wait_for_exit();
+
+  EXPECT_TRUE(exited_with(status, 0)) << status;
+  EXPECT_EQ(program.screen(),
+            clear_screen +
+                "\r\nPodaj nazwe: Jan\r\nPodaj wiek: 42\r\nPodaj wysokosc: 1.8"
+                "\r\nCzy dodac nowe dane? (y/n)? y"
+                "\r\nPodaj nazwe: Ewa\r\nPodaj wiek: 30\r\nPodaj wysokosc: 1.65"
+                "\r\nCzy dodac nowe dane? (y/n)? n\r\n");
+  EXPECT_EQ(read_file(dir.data_file()),
+            record_bytes("Jan", 42, 1.8) + record_bytes("Ewa", 30, 1.65));
+  EXPECT_TRUE(same_settings(program.settings_at_exit(),
+                            program.original_settings()));
+}
+
+struct editing_case {
+  const char* what;
+  std::string keys;  // typed at the name prompt, before Enter
+  std::string name;  // as stored
+  std::string shown;  // between the name prompt and the next line
+};
+
+TEST(StepEntryAtTerminal, EditingTheName) {
+  const editing_case cases[] = {
+      {"backspace over a two-byte character", "Zo\xC5\xBC\x7F" "e", "Zoe",
+       "Zo\xC5\xBC\b \be"},
+      {"arrows leave no trace", "Ja\x1B[D\x1B[C\x1B[An", "Jan", "Jan"},
+      {"the twenty-first character is refused", "abcdefghijklmnopqrstu",
+       "abcdefghijklmnopqrst", "abcdefghijklmnopqrst\a"},
+  };
+  for (const editing_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    pty_program program(stepentry, dir.path());
+    ASSERT_TRUE(program.wait_for_program_mode());
+    ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+    // One key per write: an escape sequence arrives whole, as from a
+    // keyboard.
+    for (std::size_t i = 0; i < c.keys.size();) {
+      std::size_t length = 1;
+      if (c.keys[i] == '\x1B')
+        length = 3;
+      else if (static_cast<unsigned char>(c.keys[i]) >= 0xC0)
+        length = 2;
+      program.type(c.keys.substr(i, length));
+      i += length;
+    }
+    program.type("\r");
+    ASSERT_TRUE(program.wait_for("Podaj wiek: "));
+    program.type("1\r");
+    ASSERT_TRUE(program.wait_for("Podaj wysokosc: "));
+    program.type("1\r");
+    ASSERT_TRUE(program.wait_for("(y/n)? "));
+    program.type("n");
+    EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+    EXPECT_NE(program.screen().find("Podaj nazwe: " + c.shown +
+                                    "\r\nPodaj wiek: "),
+              std::string::npos)
+        << program.screen();
+    EXPECT_EQ(read_file(dir.data_file()), record_bytes(c.name, 1, 1.0));
+  }
+}
+
+TEST(StepEntryAtTerminal, CtrlCRestoresTheTerminalAndKeepsFinishedPeople) {
+  temp_dir dir;
+  pty_program program(stepentry, dir.path());
+  ASSERT_TRUE(program.wait_for_program_mode());
+  enter_person(program, "Jan", "42", "1.8", 'y');
+  ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+  ASSERT_TRUE(program.type_echoed("Ew"));
+  program.type("\x03");
+  int status = program.wait_for_exit();
+
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_TRUE(same_settings(program.settings_at_exit(),
+                            program.original_settings()))
+      << describe_settings(program.settings_at_exit()) << " instead of "
+      << describe_settings(program.original_settings());
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
+}
+
+TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
+  temp_dir dir;
+  pty_program program(stepentry, dir.path());
+  ASSERT_TRUE(program.wait_for_program_mode());
+  ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+  ASSERT_TRUE(program.type_echoed("Ja"));
+  program.type("\x1A");
+  ASSERT_TRUE(program.wait_until_stopped());
+  // While it is stopped, the shell has the terminal as it was.
+  EXPECT_TRUE(same_settings(program.current_settings(),
+                            program.original_settings()));
+
+  program.resume();
+  ASSERT_TRUE(program.wait_for_program_mode());
+  // The kept text is shown again where the cursor now is.
+  ASSERT_TRUE(program.wait_for("Ja"));
+  ASSERT_TRUE(program.type_echoed("n"));
+  program.type("\r");
+  ASSERT_TRUE(program.wait_for("Podaj wiek: "));
+  program.type("42\r");
+  ASSERT_TRUE(program.wait_for("Podaj wysokosc: "));
+  program.type("1.8\r");
+  ASSERT_TRUE(program.wait_for("(y/n)? "));
+  program.type("n");
+
+  EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
+  EXPECT_TRUE(same_settings(program.settings_at_exit(),
+                            program.original_settings()));
+}
+
+struct piped_case {
+  const char* what;
+  std::string input;
+  int people_asked;
+  std::string file;
+};
+
+TEST(StepEntryThroughPipes, Sessions) {
+  const piped_case cases[] = {
+      {"two people", "Jan\n42\n1.8\ny\nEwa\n30\n1.65\nn\n", 2,
+       record_bytes("Jan", 42, 1.8) + record_bytes("Ewa", 30, 1.65)},
+      {"a shorter name after a longer one",
+       "Aleksandra\n30\n1.7\ny\nJan\n42\n1.8\nn\n", 2,
+       record_bytes("Aleksandra", 30, 1.7) + record_bytes("Jan", 42, 1.8)},
+      {"an over-long line and CR LF line ends",
+       "abcdefghijklmnopqrstuvwxyz\r\n42\r\n1.8\r\nn\r\n", 1,
+       record_bytes("abcdefghijklmnopqrst", 42, 1.8)},
+      {"conversions", "Ola\n-5\n1,85\nn\n", 1, record_bytes("Ola", -5, 1.0)},
+      {"an uppercase Y stops", "Jan\n42\n1.8\nY\nEwa\n30\n1.65\nn\n", 1,
+       record_bytes("Jan", 42, 1.8)},
+      {"an empty answer stops", "Jan\n42\n1.8\n\nEwa\n", 1,
+       record_bytes("Jan", 42, 1.8)},
+      {"a space stops", "Jan\n42\n1.8\n y\n", 1, record_bytes("Jan", 42, 1.8)},
+      {"input ends in the middle of a person", "Jan\n42\n1.8\ny\nEwa\n30\n", 2,
+       record_bytes("Jan", 42, 1.8) + record_bytes("Ewa", 30, 0.0)},
+  };
+  for (const piped_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    run_result result = run_piped(stepentry, dir.path(), c.input);
+    EXPECT_TRUE(exited_with(result.status, 0)) << result.status;
+    EXPECT_EQ(result.output, piped_dialogue(c.people_asked));
+    EXPECT_EQ(read_file(dir.data_file()), c.file);
+  }
+}
+
+TEST(StepEntryThroughPipes, NoInputAtAllEndsAfterOneEmptyPerson) {
+  temp_dir dir;
+  run_result result = run_without_input(stepentry, dir.path());
+  EXPECT_TRUE(exited_with(result.status, 0)) << result.status;
+  EXPECT_EQ(result.output, piped_dialogue(1));
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes("", 0, 0.0));
+}
+
+TEST(StepEntryThroughPipes, DirectoryInTheWayAsksNothing) {
+  temp_dir dir;
+  ASSERT_EQ(mkdir(dir.data_file().c_str(), 0755), 0);
+  run_result result = run_piped(stepentry, dir.path(), "Jan\n42\n1.8\nn\n");
+  EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
+  EXPECT_EQ(result.output, "\n Nie mozna otworzyc pliku fwrite.bin");
+}
+
+TEST(StepEntryThroughPipes, FullDiskIsReportedAfterTheFailingPerson) {
+  temp_dir dir;
+  ASSERT_EQ(symlink("/dev/full", dir.data_file().c_str()), 0);
+  run_result result =
+      run_piped(stepentry, dir.path(), "Jan\n42\n1.8\ny\nEwa\n30\n1.65\nn\n");
+  EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
+  EXPECT_EQ(result.output,
+            "\nPodaj nazwe: \nPodaj wiek: \nPodaj wysokosc: "
+            "\n Nie mozna zapisac pliku fwrite.bin");
+}
+
+TEST(StepEntryThroughPipes, KilledRunKeepsEveryFinishedPerson) {
+  temp_dir dir;
+  piped_program program(stepentry, dir.path());
+  program.feed("Jan\n42\n1.8\ny\nEwa\n30\n1.65\ny\nOla\n");
+  ASSERT_TRUE(wait_for_file_size(dir.data_file(), 80));
+  int status = program.kill_and_wait(SIGKILL);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(read_file(dir.data_file()),
+            record_bytes("Jan", 42, 1.8) + record_bytes("Ewa", 30, 1.65));
+}
+
+}  // namespace
