@@ -1,13 +1,13 @@
 #include "tests/harness.h"
 
-#include <sys/stat.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -112,8 +112,9 @@ run_result run(const std::string& program, const std::string& dir,
   // The inputs of the tests fit into a pipe's buffer, so writing all of it
   // first cannot block on a child that waits for its output to be read.
   signal(SIGPIPE, SIG_IGN);
-  if (input != nullptr && !input->empty())
-    write_all(to_child[1], *input);
+  // A program may end without reading all of its input.
+  if (input != nullptr)
+    write(to_child[1], input->data(), input->size());
   close(to_child[1]);
   return collect(child, from_child[0]);
 }
@@ -163,6 +164,34 @@ run_result run_piped(const std::string& program, const std::string& dir,
 run_result run_without_input(const std::string& program,
                              const std::string& dir) {
   return run(program, dir, nullptr);
+}
+
+int run_with_output_to(const std::string& program, const std::string& dir,
+                       const std::string& output_path) {
+  pid_t child = fork();
+  check(child >= 0, "fork");
+  if (child == 0) {
+    int output = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (output < 0)
+      _exit(125);
+    dup2(output, STDOUT_FILENO);
+    close(STDIN_FILENO);
+    exec_program(program, dir);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+bool holds_open(pid_t pid, const std::string& path) {
+  std::error_code error;
+  auto wanted = std::filesystem::canonical(path, error);
+  std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+    if (std::filesystem::read_symlink(fd.path(), error) == wanted)
+      return true;
+  }
+  return false;
 }
 
 pty_program::pty_program(const std::string& program, const std::string& dir) {
@@ -292,6 +321,23 @@ bool pty_program::wait_until_stopped() {
       return true;
   }
   return false;
+}
+
+// Blocked means asleep in one of the calls that wait for a key.
+bool pty_program::wait_until_waiting_for_key() {
+  auto deadline = deadline_from_now();
+  std::string syscall_file = "/proc/" + std::to_string(pid_) + "/syscall";
+  for (;;) {
+    // Holds "running" unless the process sleeps in a call, whose number
+    // comes first.
+    std::string first;
+    std::ifstream(syscall_file) >> first;
+    if (first == std::to_string(SYS_read) || first == std::to_string(SYS_poll))
+      return true;
+    if (remaining_ms(deadline) == 0)
+      return false;
+    read_screen(2);
+  }
 }
 
 void pty_program::type(const std::string& bytes) {

@@ -47,6 +47,14 @@ run_result run_piped(const std::string& program, const std::string& dir,
 run_result run_without_input(const std::string& program,
                              const std::string& dir);
 
+// Runs the program in dir with no standard input and its standard output
+// going to the file at output_path; returns the wait status.
+int run_with_output_to(const std::string& program, const std::string& dir,
+                       const std::string& output_path);
+
+// Whether the process holds the file open.
+bool holds_open(pid_t pid, const std::string& path);
+
 // A program running in the foreground of a pseudo-terminal, under a small
 // job-control shell of the test's own, so that Ctrl+Z stops it as it would
 // in a real shell.
@@ -75,8 +83,10 @@ class pty_program {
   bool wait_for_program_mode();
   // Waits until text appears on the screen after what earlier waits found.
   bool wait_for(const std::string& text);
-  // Waits until the program is stopped, or continued.
+  // Waits until the program is stopped.
   bool wait_until_stopped();
+  // Waits until the program sits blocked, waiting for input.
+  bool wait_until_waiting_for_key();
 
   void type(const std::string& bytes);
   // Types each character on its own and waits for its echo.
@@ -119,7 +129,9 @@ class piped_program {
   piped_program(const piped_program&) = delete;
   piped_program& operator=(const piped_program&) = delete;
 
-  pid_t pid() const { return pid_; }
+  pid_t pid() const {
+    return pid_;
+  }
   void feed(const std::string& bytes);
   int kill_and_wait(int signal_number);
 

@@ -1,11 +1,10 @@
 // stepentry driven as a person drives it: typed at a terminal, and fed
 // through pipes.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -65,21 +64,23 @@ TEST(StepEntryAtTerminal, TwoPeopleTypedKeyByKey) {
                 "\r\nCzy dodac nowe dane? (y/n)? n\r\n");
   EXPECT_EQ(read_file(dir.data_file()),
             record_bytes("Jan", 42, 1.8) + record_bytes("Ewa", 30, 1.65));
-  EXPECT_TRUE(same_settings(program.settings_at_exit(),
-                            program.original_settings()));
+  EXPECT_TRUE(
+      same_settings(program.settings_at_exit(), program.original_settings()));
 }
 
 struct editing_case {
   const char* what;
-  std::string keys;  // typed at the name prompt, before Enter
-  std::string name;  // as stored
+  std::string keys;   // typed at the name prompt, before Enter
+  std::string name;   // as stored
   std::string shown;  // between the name prompt and the next line
 };
 
 TEST(StepEntryAtTerminal, EditingTheName) {
   const editing_case cases[] = {
-      {"backspace over a two-byte character", "Zo\xC5\xBC\x7F" "e", "Zoe",
-       "Zo\xC5\xBC\b \be"},
+      {"backspace over a two-byte character",
+       "Zo\xC5\xBC\x7F"
+       "e",
+       "Zoe", "Zo\xC5\xBC\b \be"},
       {"arrows leave no trace", "Ja\x1B[D\x1B[C\x1B[An", "Jan", "Jan"},
       {"the twenty-first character is refused", "abcdefghijklmnopqrstu",
        "abcdefghijklmnopqrst", "abcdefghijklmnopqrst\a"},
@@ -109,9 +110,9 @@ TEST(StepEntryAtTerminal, EditingTheName) {
     ASSERT_TRUE(program.wait_for("(y/n)? "));
     program.type("n");
     EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
-    EXPECT_NE(program.screen().find("Podaj nazwe: " + c.shown +
-                                    "\r\nPodaj wiek: "),
-              std::string::npos)
+    EXPECT_NE(
+        program.screen().find("Podaj nazwe: " + c.shown + "\r\nPodaj wiek: "),
+        std::string::npos)
         << program.screen();
     EXPECT_EQ(read_file(dir.data_file()), record_bytes(c.name, 1, 1.0));
   }
@@ -128,8 +129,8 @@ TEST(StepEntryAtTerminal, CtrlCRestoresTheTerminalAndKeepsFinishedPeople) {
   int status = program.wait_for_exit();
 
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
-  EXPECT_TRUE(same_settings(program.settings_at_exit(),
-                            program.original_settings()))
+  EXPECT_TRUE(
+      same_settings(program.settings_at_exit(), program.original_settings()))
       << describe_settings(program.settings_at_exit()) << " instead of "
       << describe_settings(program.original_settings());
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
@@ -144,8 +145,8 @@ TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
   program.type("\x1A");
   ASSERT_TRUE(program.wait_until_stopped());
   // While it is stopped, the shell has the terminal as it was.
-  EXPECT_TRUE(same_settings(program.current_settings(),
-                            program.original_settings()));
+  EXPECT_TRUE(
+      same_settings(program.current_settings(), program.original_settings()));
 
   program.resume();
   ASSERT_TRUE(program.wait_for_program_mode());
@@ -162,8 +163,8 @@ TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
 
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
-  EXPECT_TRUE(same_settings(program.settings_at_exit(),
-                            program.original_settings()));
+  EXPECT_TRUE(
+      same_settings(program.settings_at_exit(), program.original_settings()));
 }
 
 struct piped_case {

@@ -1,0 +1,200 @@
+// The listing programs run on data files fixed byte for byte, at a terminal
+// and with their output redirected.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/harness.h"
+
+namespace {
+
+const std::string steplist = program_path("steplist");
+const std::string stepentry = program_path("stepentry");
+const std::string clear_screen = "\x1B[H\x1B[2J";
+
+bool exited_with(int status, int code) {
+  return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+std::string shown(const std::string& name, const std::string& age,
+                  const std::string& height) {
+  return "\nNazwa: " + name + "\nWiek: " + age + "\nWysokosc: " + height + "\n";
+}
+
+std::string numbered_records(int count) {
+  std::string records;
+  for (int i = 0; i < count; ++i)
+    records += record_bytes("Osoba " + std::to_string(i), i, 1.5);
+  return records;
+}
+
+std::string numbered_listing(int count) {
+  std::string listing;
+  for (int i = 0; i < count; ++i) {
+    char age[8];
+    std::snprintf(age, sizeof age, "%03d", i);
+    listing += shown("Osoba " + std::to_string(i), age, "1.50");
+  }
+  return listing;
+}
+
+struct listing_case {
+  const char* what;
+  std::string file;
+  std::string listing;
+};
+
+const listing_case listing_cases[] = {
+    {"an empty file", "", ""},
+    {"one person", record_bytes("Jan", 42, 1.8), shown("Jan", "042", "1.80")},
+    {"a partial record after two", numbered_records(2) + std::string(20, 'x'),
+     numbered_listing(2)},
+    {"a name of exactly twenty characters",
+     record_bytes("abcdefghijklmnopqrst", 1, 1.0),
+     shown("abcdefghijklmnopqrst", "001", "1.00")},
+    {"bytes after the terminator are not shown",
+     record_bytes(std::string("Jan\0garbage", 11), 1, 1.0),
+     shown("Jan", "001", "1.00")},
+    {"a name area with no terminator",
+     record_bytes("abcdefghijklmnopqrstuvwx", 7, 1.0),
+     shown("abcdefghijklmnopqrstuvwx", "007", "1.00")},
+    {"control bytes in a name", record_bytes("\x1B[2J\x07Jan\x7F", 1, 1.0),
+     shown("?[2J?Jan?", "001", "1.00")},
+    {"UTF-8 and 8-bit names as they are",
+     record_bytes("\xC5\xBC"
+                  "aba \xB3",
+                  1, 1.0),
+     shown("\xC5\xBC"
+           "aba \xB3",
+           "001", "1.00")},
+    {"ages",
+     record_bytes("a", 7, 0) + record_bytes("b", 42, 0) +
+         record_bytes("c", -5, 0) + record_bytes("d", 1234, 0),
+     shown("a", "007", "0.00") + shown("b", "042", "0.00") +
+         shown("c", "-05", "0.00") + shown("d", "1234", "0.00")},
+    {"heights",
+     record_bytes("a", 0, 1.8) + record_bytes("b", 0, 1.75) +
+         record_bytes("c", 0, 0.0) + record_bytes("d", 0, 2.675) +
+         record_bytes("e", 0, -0.001),
+     shown("a", "000", "1.80") + shown("b", "000", "1.75") +
+         shown("c", "000", "0.00") + shown("d", "000", "2.67") +
+         shown("e", "000", "-0.00")},
+};
+
+TEST(StepList, ListsFilesFixedByteForByte) {
+  for (const listing_case& c : listing_cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    write_file(dir.data_file(), c.file);
+    run_result result = run_without_input(steplist, dir.path());
+    EXPECT_TRUE(exited_with(result.status, 0)) << result.status;
+    EXPECT_EQ(result.output, c.listing);
+  }
+}
+
+TEST(StepList, HasNoLimit) {
+  temp_dir dir;
+  write_file(dir.data_file(), numbered_records(25));
+  run_result result = run_without_input(steplist, dir.path());
+  EXPECT_TRUE(exited_with(result.status, 0)) << result.status;
+  EXPECT_EQ(result.output, numbered_listing(25));
+}
+
+TEST(StepList, UnwritableOutputEndsWithStatusOne) {
+  temp_dir dir;
+  write_file(dir.data_file(), numbered_records(2));
+  EXPECT_TRUE(
+      exited_with(run_with_output_to(steplist, dir.path(), "/dev/full"), 1));
+}
+
+// Listing text as the terminal shows it: each line end becomes CR LF.
+std::string on_screen(const std::string& text) {
+  std::string screen;
+  for (char c : text) {
+    if (c == '\n')
+      screen += '\r';
+    screen += c;
+  }
+  return screen;
+}
+
+TEST(StepList, AtTerminalWaitsForAKeyWithTheFileOpen) {
+  temp_dir dir;
+  run_result entry =
+      run_piped(stepentry, dir.path(), "Jan\n42\n1.8\ny\nEwa\n30\n1.65\nn\n");
+  ASSERT_TRUE(exited_with(entry.status, 0));
+
+  pty_program program(steplist, dir.path());
+  std::string listing =
+      shown("Jan", "042", "1.80") + shown("Ewa", "030", "1.65");
+  ASSERT_TRUE(program.wait_for(on_screen(listing))) << program.screen();
+  ASSERT_TRUE(program.wait_until_waiting_for_key());
+  EXPECT_TRUE(holds_open(program.pid(), dir.data_file()));
+  program.type("x");
+  int status = program.wait_for_exit();
+
+  EXPECT_TRUE(exited_with(status, 0)) << status;
+  EXPECT_EQ(program.screen(), clear_screen + on_screen(listing) + "\r\n");
+  EXPECT_TRUE(
+      same_settings(program.settings_at_exit(), program.original_settings()));
+}
+
+struct failure_case {
+  const char* what;
+  bool directory;  // a directory named fwrite.bin, or nothing at all
+};
+
+TEST(StepList, UnreadableDataFileIsReportedAndWaitsForAKey) {
+  for (const failure_case c :
+       {failure_case{"no file", false}, failure_case{"a directory", true}}) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    if (c.directory) {
+      ASSERT_EQ(mkdir(dir.data_file().c_str(), 0755), 0);
+    }
+    const std::string message = "Nie mozna otworzyc pliku o nazwie fwrite.bin";
+
+    run_result piped = run_without_input(steplist, dir.path());
+    EXPECT_TRUE(exited_with(piped.status, 1)) << piped.status;
+    EXPECT_EQ(piped.output, message);
+
+    pty_program program(steplist, dir.path());
+    ASSERT_TRUE(program.wait_for(message));
+    ASSERT_TRUE(program.wait_until_waiting_for_key());
+    program.type("\r");
+    EXPECT_TRUE(exited_with(program.wait_for_exit(), 1));
+    EXPECT_EQ(program.screen(), clear_screen + message + "\r\n");
+  }
+}
+
+// The whole road, as a person takes it: enter two people, then list them.
+TEST(StepEntryThenStepList, AtTerminal) {
+  temp_dir dir;
+  {
+    pty_program entry(stepentry, dir.path());
+    ASSERT_TRUE(entry.wait_for_program_mode());
+    const char* answers[] = {"Jan", "42", "1.8", "y", "Ewa", "30", "1.65", "n"};
+    const char* prompts[] = {
+        "Podaj nazwe: ", "Podaj wiek: ", "Podaj wysokosc: ", "(y/n)? "};
+    for (int i = 0; i < 8; ++i) {
+      ASSERT_TRUE(entry.wait_for(prompts[i % 4])) << entry.screen();
+      ASSERT_TRUE(entry.type_echoed(answers[i]));
+      if (i % 4 != 3)
+        entry.type("\r");
+    }
+    ASSERT_TRUE(exited_with(entry.wait_for_exit(), 0));
+  }
+  pty_program list(steplist, dir.path());
+  ASSERT_TRUE(list.wait_until_waiting_for_key());
+  list.type(" ");
+  EXPECT_TRUE(exited_with(list.wait_for_exit(), 0));
+  EXPECT_EQ(list.screen(), clear_screen +
+                               on_screen(shown("Jan", "042", "1.80") +
+                                         shown("Ewa", "030", "1.65")) +
+                               "\r\n");
+}
+
+}  // namespace
