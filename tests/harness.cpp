@@ -1,6 +1,7 @@
 #include "tests/harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -455,4 +456,63 @@ std::string record_bytes(const std::string& name, int age, double height) {
   person.age = age;
   person.height = height;
   return std::string(reinterpret_cast<const char*>(&person), sizeof person);
+}
+
+bool exited_with(int status, int code) {
+  return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+bool killed_by(int status, int signal_number) {
+  return WIFSIGNALED(status) && WTERMSIG(status) == signal_number;
+}
+
+const std::string clear_screen = "\x1B[H\x1B[2J";
+
+std::string on_screen(const std::string& text) {
+  std::string screen;
+  for (char c : text) {
+    if (c == '\n')
+      screen += '\r';
+    screen += c;
+  }
+  return screen;
+}
+
+std::string piped_dialogue(int people) {
+  std::string dialogue;
+  for (int i = 0; i < people; ++i)
+    dialogue +=
+        "\nPodaj nazwe: \nPodaj wiek: \nPodaj wysokosc: \nCzy dodac nowe "
+        "dane? (y/n)? ";
+  return dialogue;
+}
+
+void enter_person(pty_program& program, const std::string& name,
+                  const std::string& age, const std::string& height,
+                  const std::string& more) {
+  ASSERT_TRUE(program.wait_for("Podaj nazwe: ")) << program.screen();
+  ASSERT_TRUE(program.type_echoed(name)) << program.screen();
+  program.type("\r");
+  ASSERT_TRUE(program.wait_for("Podaj wiek: ")) << program.screen();
+  ASSERT_TRUE(program.type_echoed(age)) << program.screen();
+  program.type("\r");
+  ASSERT_TRUE(program.wait_for("Podaj wysokosc: ")) << program.screen();
+  ASSERT_TRUE(program.type_echoed(height)) << program.screen();
+  program.type("\r");
+  ASSERT_TRUE(program.wait_for("(y/n)? ")) << program.screen();
+  program.type(more);
+}
+
+std::string shown(const std::string& name, const std::string& age,
+                  const std::string& height) {
+  return "\nNazwa: " + name + "\nWiek: " + age + "\nWysokosc: " + height + "\n";
+}
+
+std::string listing_of(const std::string& program, const std::string& file) {
+  temp_dir dir;
+  write_file(dir.data_file(), file);
+  run_result result = run_without_input(program, dir.path());
+  EXPECT_TRUE(exited_with(result.status, 0))
+      << program << ": " << result.status;
+  return result.output;
 }

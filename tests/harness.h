@@ -146,3 +146,30 @@ bool wait_for_file_size(const std::string& path, long size);
 
 // The exact bytes an entry program stores for one person.
 std::string record_bytes(const std::string& name, int age, double height);
+
+bool exited_with(int status, int code);
+bool killed_by(int status, int signal_number);
+
+// What clrscr sends to the terminal of the tests (TERM=xterm).
+extern const std::string clear_screen;
+
+// Text as a terminal shows it: each line end arrives as CR LF.
+std::string on_screen(const std::string& text);
+
+// The questions an entry program asks for each person, as a pipe gets them.
+std::string piped_dialogue(int people);
+
+// Answers the questions for one person at the terminal, typing each key on
+// its own and waiting for every prompt and echo as a person would; more is
+// the key that answers whether to add more.
+void enter_person(pty_program& program, const std::string& name,
+                  const std::string& age, const std::string& height,
+                  const std::string& more);
+
+// What the listing program prints for a data file holding these bytes, with
+// its output redirected; the run must end with status 0.
+std::string listing_of(const std::string& program, const std::string& file);
+
+// The lines that show one person in a listing.
+std::string shown(const std::string& name, const std::string& age,
+                  const std::string& height);

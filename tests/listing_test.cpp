@@ -12,17 +12,9 @@
 namespace {
 
 const std::string steplist = program_path("steplist");
+const std::string bulklist = program_path("bulklist");
 const std::string stepentry = program_path("stepentry");
-const std::string clear_screen = "\x1B[H\x1B[2J";
-
-bool exited_with(int status, int code) {
-  return WIFEXITED(status) && WEXITSTATUS(status) == code;
-}
-
-std::string shown(const std::string& name, const std::string& age,
-                  const std::string& height) {
-  return "\nNazwa: " + name + "\nWiek: " + age + "\nWysokosc: " + height + "\n";
-}
+const std::string listers[] = {steplist, bulklist};
 
 std::string numbered_records(int count) {
   std::string records;
@@ -84,62 +76,52 @@ const listing_case listing_cases[] = {
          shown("e", "000", "-0.00")},
 };
 
-TEST(StepList, ListsFilesFixedByteForByte) {
-  for (const listing_case& c : listing_cases) {
-    SCOPED_TRACE(c.what);
+TEST(Listing, BothProgramsListFilesFixedByteForByte) {
+  for (const std::string& program : listers) {
+    for (const listing_case& c : listing_cases) {
+      SCOPED_TRACE(program + ": " + c.what);
+      EXPECT_EQ(listing_of(program, c.file), c.listing);
+    }
+  }
+}
+
+TEST(Listing, OnlyStepListGoesPastTwentyPeople) {
+  EXPECT_EQ(listing_of(steplist, numbered_records(25)), numbered_listing(25));
+  EXPECT_EQ(listing_of(bulklist, numbered_records(25)), numbered_listing(20));
+}
+
+TEST(Listing, UnwritableOutputEndsWithStatusOne) {
+  for (const std::string& program : listers) {
+    SCOPED_TRACE(program);
     temp_dir dir;
-    write_file(dir.data_file(), c.file);
-    run_result result = run_without_input(steplist, dir.path());
-    EXPECT_TRUE(exited_with(result.status, 0)) << result.status;
-    EXPECT_EQ(result.output, c.listing);
+    write_file(dir.data_file(), numbered_records(2));
+    EXPECT_TRUE(
+        exited_with(run_with_output_to(program, dir.path(), "/dev/full"), 1));
   }
 }
 
-TEST(StepList, HasNoLimit) {
-  temp_dir dir;
-  write_file(dir.data_file(), numbered_records(25));
-  run_result result = run_without_input(steplist, dir.path());
-  EXPECT_TRUE(exited_with(result.status, 0)) << result.status;
-  EXPECT_EQ(result.output, numbered_listing(25));
-}
-
-TEST(StepList, UnwritableOutputEndsWithStatusOne) {
-  temp_dir dir;
-  write_file(dir.data_file(), numbered_records(2));
-  EXPECT_TRUE(
-      exited_with(run_with_output_to(steplist, dir.path(), "/dev/full"), 1));
-}
-
-// Listing text as the terminal shows it: each line end becomes CR LF.
-std::string on_screen(const std::string& text) {
-  std::string screen;
-  for (char c : text) {
-    if (c == '\n')
-      screen += '\r';
-    screen += c;
-  }
-  return screen;
-}
-
-TEST(StepList, AtTerminalWaitsForAKeyWithTheFileOpen) {
+// steplist closes the file only after the key, bulklist before it lists.
+TEST(Listing, AtTerminalWaitsForAKey) {
   temp_dir dir;
   run_result entry =
       run_piped(stepentry, dir.path(), "Jan\n42\n1.8\ny\nEwa\n30\n1.65\nn\n");
   ASSERT_TRUE(exited_with(entry.status, 0));
+  for (const std::string& program : listers) {
+    SCOPED_TRACE(program);
+    pty_program listing(program, dir.path());
+    std::string people =
+        shown("Jan", "042", "1.80") + shown("Ewa", "030", "1.65");
+    ASSERT_TRUE(listing.wait_for(on_screen(people))) << listing.screen();
+    ASSERT_TRUE(listing.wait_until_waiting_for_key());
+    EXPECT_EQ(holds_open(listing.pid(), dir.data_file()), program == steplist);
+    listing.type("x");
+    int status = listing.wait_for_exit();
 
-  pty_program program(steplist, dir.path());
-  std::string listing =
-      shown("Jan", "042", "1.80") + shown("Ewa", "030", "1.65");
-  ASSERT_TRUE(program.wait_for(on_screen(listing))) << program.screen();
-  ASSERT_TRUE(program.wait_until_waiting_for_key());
-  EXPECT_TRUE(holds_open(program.pid(), dir.data_file()));
-  program.type("x");
-  int status = program.wait_for_exit();
-
-  EXPECT_TRUE(exited_with(status, 0)) << status;
-  EXPECT_EQ(program.screen(), clear_screen + on_screen(listing) + "\r\n");
-  EXPECT_TRUE(
-      same_settings(program.settings_at_exit(), program.original_settings()));
+    EXPECT_TRUE(exited_with(status, 0)) << status;
+    EXPECT_EQ(listing.screen(), clear_screen + on_screen(people) + "\r\n");
+    EXPECT_TRUE(
+        same_settings(listing.settings_at_exit(), listing.original_settings()));
+  }
 }
 
 struct failure_case {
@@ -147,26 +129,29 @@ struct failure_case {
   bool directory;  // a directory named fwrite.bin, or nothing at all
 };
 
-TEST(StepList, UnreadableDataFileIsReportedAndWaitsForAKey) {
-  for (const failure_case c :
-       {failure_case{"no file", false}, failure_case{"a directory", true}}) {
-    SCOPED_TRACE(c.what);
-    temp_dir dir;
-    if (c.directory) {
-      ASSERT_EQ(mkdir(dir.data_file().c_str(), 0755), 0);
+TEST(Listing, UnreadableDataFileIsReportedAndWaitsForAKey) {
+  const failure_case cases[] = {{"no file", false}, {"a directory", true}};
+  for (const std::string& program : listers) {
+    for (const failure_case& c : cases) {
+      SCOPED_TRACE(program + ": " + c.what);
+      temp_dir dir;
+      if (c.directory) {
+        ASSERT_EQ(mkdir(dir.data_file().c_str(), 0755), 0);
+      }
+      const std::string message =
+          "Nie mozna otworzyc pliku o nazwie fwrite.bin";
+
+      run_result piped = run_without_input(program, dir.path());
+      EXPECT_TRUE(exited_with(piped.status, 1)) << piped.status;
+      EXPECT_EQ(piped.output, message);
+
+      pty_program listing(program, dir.path());
+      ASSERT_TRUE(listing.wait_for(message));
+      ASSERT_TRUE(listing.wait_until_waiting_for_key());
+      listing.type("\r");
+      EXPECT_TRUE(exited_with(listing.wait_for_exit(), 1));
+      EXPECT_EQ(listing.screen(), clear_screen + message + "\r\n");
     }
-    const std::string message = "Nie mozna otworzyc pliku o nazwie fwrite.bin";
-
-    run_result piped = run_without_input(steplist, dir.path());
-    EXPECT_TRUE(exited_with(piped.status, 1)) << piped.status;
-    EXPECT_EQ(piped.output, message);
-
-    pty_program program(steplist, dir.path());
-    ASSERT_TRUE(program.wait_for(message));
-    ASSERT_TRUE(program.wait_until_waiting_for_key());
-    program.type("\r");
-    EXPECT_TRUE(exited_with(program.wait_for_exit(), 1));
-    EXPECT_EQ(program.screen(), clear_screen + message + "\r\n");
   }
 }
 

@@ -13,46 +13,13 @@
 namespace {
 
 const std::string stepentry = program_path("stepentry");
-const std::string clear_screen = "\x1B[H\x1B[2J";
-const std::string person_prompts =
-    "\nPodaj nazwe: \nPodaj wiek: \nPodaj wysokosc: \nCzy dodac nowe dane? "
-    "(y/n)? ";
-
-std::string piped_dialogue(int people) {
-  std::string dialogue;
-  for (int i = 0; i < people; ++i)
-    dialogue += person_prompts;
-  return dialogue;
-}
-
-bool exited_with(int status, int code) {
-  return WIFEXITED(status) && WEXITSTATUS(status) == code;
-}
-
-// Answers the three questions for one person at the terminal, each key on
-// its own, waiting for every prompt and echo as a person would.
-void enter_person(pty_program& program, const std::string& name,
-                  const std::string& age, const std::string& height,
-                  char more) {
-  ASSERT_TRUE(program.wait_for("Podaj nazwe: ")) << program.screen();
-  ASSERT_TRUE(program.type_echoed(name)) << program.screen();
-  program.type("\r");
-  ASSERT_TRUE(program.wait_for("Podaj wiek: ")) << program.screen();
-  ASSERT_TRUE(program.type_echoed(age)) << program.screen();
-  program.type("\r");
-  ASSERT_TRUE(program.wait_for("Podaj wysokosc: ")) << program.screen();
-  ASSERT_TRUE(program.type_echoed(height)) << program.screen();
-  program.type("\r");
-  ASSERT_TRUE(program.wait_for("(y/n)? ")) << program.screen();
-  program.type(std::string(1, more));
-}
 
 TEST(StepEntryAtTerminal, TwoPeopleTypedKeyByKey) {
   temp_dir dir;
   pty_program program(stepentry, dir.path());
   ASSERT_TRUE(program.wait_for_program_mode());
-  enter_person(program, "Jan", "42", "1.8", 'y');
-  enter_person(program, "Ewa", "30", "1.65", 'n');
+  enter_person(program, "Jan", "42", "1.8", "y");
+  enter_person(program, "Ewa", "30", "1.65", "n");
   int status = program.wait_for_exit();
 
   EXPECT_TRUE(exited_with(status, 0)) << status;
@@ -122,13 +89,13 @@ TEST(StepEntryAtTerminal, CtrlCRestoresTheTerminalAndKeepsFinishedPeople) {
   temp_dir dir;
   pty_program program(stepentry, dir.path());
   ASSERT_TRUE(program.wait_for_program_mode());
-  enter_person(program, "Jan", "42", "1.8", 'y');
+  enter_person(program, "Jan", "42", "1.8", "y");
   ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
   ASSERT_TRUE(program.type_echoed("Ew"));
   program.type("\x03");
   int status = program.wait_for_exit();
 
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_TRUE(killed_by(status, SIGINT)) << status;
   EXPECT_TRUE(
       same_settings(program.settings_at_exit(), program.original_settings()))
       << describe_settings(program.settings_at_exit()) << " instead of "
@@ -236,7 +203,7 @@ TEST(StepEntryThroughPipes, KilledRunKeepsEveryFinishedPerson) {
   program.feed("Jan\n42\n1.8\ny\nEwa\n30\n1.65\ny\nOla\n");
   ASSERT_TRUE(wait_for_file_size(dir.data_file(), 80));
   int status = program.kill_and_wait(SIGKILL);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_TRUE(killed_by(status, SIGKILL)) << status;
   EXPECT_EQ(read_file(dir.data_file()),
             record_bytes("Jan", 42, 1.8) + record_bytes("Ewa", 30, 1.65));
 }

@@ -1,0 +1,37 @@
+// bulkentry: gathers up to 20 people in a table and stores them in the data
+// file with one block write when the input ends.
+#include <cstdio>
+#include <cstring>
+
+#include "console/console.h"
+#include "record/person_record.h"
+
+int main() {
+  person_record table[table_capacity] = {};
+  int count = 0;
+  line_buffer line;
+  line[0] = line_capacity;
+  clrscr();
+  std::FILE* file = open_data_file(data_direction::writing);
+  while (count != table_capacity) {
+    person_record& person = table[count];
+    std::printf("\nPodaj nazwe: ");
+    std::strcpy(person.name, cgets(line));
+    std::printf("\nPodaj wiek: ");
+    cgets(line);
+    person.age = age_from_text(line + 2);
+    std::printf("\nPodaj wysokosc: ");
+    cgets(line);
+    person.height = height_from_text(line + 2);
+    std::printf("\nCzy dodac nowe dane? (y/n)? ");
+    ++count;
+    if (getche() != 'y')
+      break;
+  }
+  if (std::fwrite(table, record_size, static_cast<std::size_t>(count), file) !=
+      static_cast<std::size_t>(count))
+    report_write_failure(file);
+  if (std::fclose(file) != 0)
+    report_write_failure(nullptr);
+  return 0;
+}

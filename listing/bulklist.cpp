@@ -1,0 +1,21 @@
+// bulklist: loads the first 20 people of the data file with one block read,
+// closes the file, lists them and keeps the list on the screen until a key
+// is pressed.
+#include <cstdio>
+
+#include "console/console.h"
+#include "listing/print_person.h"
+#include "record/person_record.h"
+
+int main() {
+  person_record table[table_capacity];
+  clrscr();
+  std::FILE* file = open_data_file(data_direction::reading);
+  int count = static_cast<int>(
+      std::fread(table, record_size, table_capacity, file));
+  std::fclose(file);
+  for (int index = 0; index < count; ++index)
+    print_person(table[index]);
+  getch();
+  return listing_complete() ? 0 : 1;
+}

@@ -1,0 +1,183 @@
+// bulkentry at a terminal and through pipes, and the checks that both pairs
+// of programs agree on the data file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/harness.h"
+
+namespace {
+
+const std::string bulkentry = program_path("bulkentry");
+const std::string stepentry = program_path("stepentry");
+const std::string steplist = program_path("steplist");
+const std::string bulklist = program_path("bulklist");
+
+bool file_exists(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0;
+}
+
+int count_of(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + part.size()))
+    ++count;
+  return count;
+}
+
+struct stop_key {
+  const char* what;
+  std::string key;
+  std::string echo;
+};
+
+TEST(BulkEntryAtTerminal, AnyKeyButLowercaseYStopsAfterOnePerson) {
+  const stop_key keys[] = {{"n", "n", "n"},
+                           {"Y", "Y", "Y"},
+                           {"Enter", "\r", ""},
+                           {"Space", " ", " "}};
+  for (const stop_key& k : keys) {
+    SCOPED_TRACE(k.what);
+    temp_dir dir;
+    pty_program program(bulkentry, dir.path());
+    ASSERT_TRUE(program.wait_for_program_mode());
+    enter_person(program, "Jan", "42", "1.8", k.key);
+    EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+    EXPECT_EQ(program.screen(),
+              clear_screen +
+                  "\r\nPodaj nazwe: Jan\r\nPodaj wiek: 42\r\nPodaj wysokosc: "
+                  "1.8\r\nCzy dodac nowe dane? (y/n)? " +
+                  k.echo + "\r\n");
+    EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
+  }
+}
+
+TEST(BulkEntryAtTerminal, TwentyPeopleFillTheTable) {
+  temp_dir dir;
+  pty_program program(bulkentry, dir.path());
+  ASSERT_TRUE(program.wait_for_program_mode());
+  std::string expected;
+  for (int i = 0; i < 20; ++i) {
+    std::string name = "Osoba " + std::to_string(i);
+    enter_person(program, name, std::to_string(20 + i), "1.7", "y");
+    expected += record_bytes(name, 20 + i, 1.7);
+  }
+  EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+  // The question is asked and answered a twentieth time, and no
+  // twenty-first person is asked for.
+  EXPECT_EQ(count_of(program.screen(), "Podaj nazwe: "), 20);
+  EXPECT_EQ(count_of(program.screen(), "(y/n)? y"), 20);
+  EXPECT_TRUE(program.screen().ends_with("(y/n)? y\r\n")) << program.screen();
+  EXPECT_EQ(read_file(dir.data_file()), expected);
+}
+
+TEST(BulkEntryAtTerminal, EmptyName) {
+  temp_dir dir;
+  pty_program program(bulkentry, dir.path());
+  ASSERT_TRUE(program.wait_for_program_mode());
+  enter_person(program, "", "30", "1.7", "n");
+  EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes("", 30, 1.7));
+}
+
+TEST(BulkEntryAtTerminal, NothingReachesTheFileBeforeTheEnd) {
+  temp_dir dir;
+  pty_program program(bulkentry, dir.path());
+  ASSERT_TRUE(program.wait_for_program_mode());
+  enter_person(program, "Jan", "42", "1.8", "y");
+  ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+  ASSERT_TRUE(file_exists(dir.data_file()));
+  EXPECT_EQ(read_file(dir.data_file()), "");
+  kill(program.pid(), SIGKILL);
+  EXPECT_TRUE(killed_by(program.wait_for_exit(), SIGKILL));
+  EXPECT_TRUE(file_exists(dir.data_file()));
+  EXPECT_EQ(read_file(dir.data_file()), "");
+}
+
+TEST(BulkEntryThroughPipes, DirectoryInTheWayAsksNothing) {
+  temp_dir dir;
+  ASSERT_EQ(mkdir(dir.data_file().c_str(), 0755), 0);
+  run_result result = run_piped(bulkentry, dir.path(), "Jan\n42\n1.8\nn\n");
+  EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
+  EXPECT_EQ(result.output, "\n Nie mozna otworzyc pliku fwrite.bin");
+}
+
+TEST(BulkEntryThroughPipes, FullDiskIsReported) {
+  temp_dir dir;
+  ASSERT_EQ(symlink("/dev/full", dir.data_file().c_str()), 0);
+  run_result result =
+      run_piped(bulkentry, dir.path(), "Jan\n42\n1.8\ny\nEwa\n30\n1.65\nn\n");
+  EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
+  EXPECT_EQ(result.output,
+            piped_dialogue(2) + "\n Nie mozna zapisac pliku fwrite.bin");
+}
+
+std::string people_answers(int count, const std::string& last_key) {
+  std::string answers;
+  for (int i = 0; i < count; ++i) {
+    answers += "Osoba " + std::to_string(i) + "\n" + std::to_string(i) +
+               "\n1." + std::to_string(i) + "\n";
+    answers += i + 1 < count ? "y\n" : last_key;
+  }
+  return answers;
+}
+
+struct answers_case {
+  const char* what;
+  std::string answers;
+};
+
+const answers_case answer_cases[] = {
+    {"two people", "Jan\n42\n1.8\ny\nEwa\n30\n1.65\nn\n"},
+    {"a shorter name after a longer one",
+     "Aleksandra\n30\n1.7\ny\nJan\n42\n1.8\nn\n"},
+    {"odd answers", "abcdefghijklmnopqrstuvwxyz\r\n42abc\r\n1,85\r\nY\n"},
+    {"conversions",
+     "\xC5\xBC"
+     "aba\n-5\n-0.001\ny\n\n99999999999\nabc\nn\n"},
+    {"input ends in the middle of a person", "Jan\n42\n1.8\ny\nEwa\n30\n"},
+    {"twenty people", people_answers(20, "n\n")},
+};
+
+struct entry_run {
+  std::string output;
+  std::string file;
+};
+
+entry_run enter(const std::string& program, const std::string& answers) {
+  temp_dir dir;
+  run_result result = run_piped(program, dir.path(), answers);
+  EXPECT_TRUE(exited_with(result.status, 0)) << program;
+  return {result.output, read_file(dir.data_file())};
+}
+
+TEST(BothPairs, EntryProgramsWriteTheSameFileAndListersShowItAlike) {
+  for (const answers_case& c : answer_cases) {
+    SCOPED_TRACE(c.what);
+    entry_run step = enter(stepentry, c.answers);
+    entry_run bulk = enter(bulkentry, c.answers);
+    EXPECT_EQ(bulk.output, step.output);
+    EXPECT_EQ(bulk.file, step.file);
+    EXPECT_NE(step.file, "");
+    std::string listing = listing_of(steplist, step.file);
+    EXPECT_EQ(listing_of(bulklist, step.file), listing);
+    EXPECT_EQ(listing_of(steplist, bulk.file), listing);
+    EXPECT_EQ(listing_of(bulklist, bulk.file), listing);
+  }
+}
+
+TEST(BothPairs, OnlyStepEntryGoesPastTwentyPeople) {
+  std::string answers = people_answers(25, "n\n");
+  entry_run step = enter(stepentry, answers);
+  entry_run bulk = enter(bulkentry, answers);
+  EXPECT_EQ(step.file.size(), 1000u);
+  EXPECT_EQ(step.output, piped_dialogue(25));
+  EXPECT_EQ(bulk.file, step.file.substr(0, 800));
+  EXPECT_EQ(bulk.output, piped_dialogue(20));
+}
+
+}  // namespace
