@@ -26,7 +26,7 @@ std::string numbered_records(int count) {
 std::string numbered_listing(int count) {
   std::string listing;
   for (int i = 0; i < count; ++i) {
-    char age[8];
+    char age[16];
     std::snprintf(age, sizeof age, "%03d", i);
     listing += shown("Osoba " + std::to_string(i), age, "1.50");
   }
