@@ -98,12 +98,15 @@ TEST(BulkEntryAtTerminal, NothingReachesTheFileBeforeTheEnd) {
   EXPECT_EQ(read_file(dir.data_file()), "");
 }
 
-TEST(BulkEntryThroughPipes, DirectoryInTheWayAsksNothing) {
-  temp_dir dir;
-  ASSERT_EQ(mkdir(dir.data_file().c_str(), 0755), 0);
-  run_result result = run_piped(bulkentry, dir.path(), "Jan\n42\n1.8\nn\n");
-  EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
-  EXPECT_EQ(result.output, "\n Nie mozna otworzyc pliku fwrite.bin");
+TEST(BothPairs, DirectoryInTheWayOfAnEntryProgramAsksNothing) {
+  for (const std::string& program : {stepentry, bulkentry}) {
+    SCOPED_TRACE(program);
+    temp_dir dir;
+    ASSERT_EQ(mkdir(dir.data_file().c_str(), 0755), 0);
+    run_result result = run_piped(program, dir.path(), "Jan\n42\n1.8\nn\n");
+    EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
+    EXPECT_EQ(result.output, "\n Nie mozna otworzyc pliku fwrite.bin");
+  }
 }
 
 TEST(BulkEntryThroughPipes, FullDiskIsReported) {

@@ -493,6 +493,11 @@ void enter_person(pty_program& program, const std::string& name,
   ASSERT_TRUE(program.wait_for("Podaj nazwe: ")) << program.screen();
   ASSERT_TRUE(program.type_echoed(name)) << program.screen();
   program.type("\r");
+  finish_person(program, age, height, more);
+}
+
+void finish_person(pty_program& program, const std::string& age,
+                   const std::string& height, const std::string& more) {
   ASSERT_TRUE(program.wait_for("Podaj wiek: ")) << program.screen();
   ASSERT_TRUE(program.type_echoed(age)) << program.screen();
   program.type("\r");

@@ -165,6 +165,9 @@ std::string piped_dialogue(int people);
 void enter_person(pty_program& program, const std::string& name,
                   const std::string& age, const std::string& height,
                   const std::string& more);
+// The same, once the name has been entered.
+void finish_person(pty_program& program, const std::string& age,
+                   const std::string& height, const std::string& more);
 
 // What the listing program prints for a data file holding these bytes, with
 // its output redirected; the run must end with status 0.

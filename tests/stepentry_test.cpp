@@ -2,7 +2,6 @@
 // through pipes.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,12 +69,7 @@ TEST(StepEntryAtTerminal, EditingTheName) {
       i += length;
     }
     program.type("\r");
-    ASSERT_TRUE(program.wait_for("Podaj wiek: "));
-    program.type("1\r");
-    ASSERT_TRUE(program.wait_for("Podaj wysokosc: "));
-    program.type("1\r");
-    ASSERT_TRUE(program.wait_for("(y/n)? "));
-    program.type("n");
+    finish_person(program, "1", "1", "n");
     EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
     EXPECT_NE(
         program.screen().find("Podaj nazwe: " + c.shown + "\r\nPodaj wiek: "),
@@ -121,12 +115,7 @@ TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
   ASSERT_TRUE(program.wait_for("Ja"));
   ASSERT_TRUE(program.type_echoed("n"));
   program.type("\r");
-  ASSERT_TRUE(program.wait_for("Podaj wiek: "));
-  program.type("42\r");
-  ASSERT_TRUE(program.wait_for("Podaj wysokosc: "));
-  program.type("1.8\r");
-  ASSERT_TRUE(program.wait_for("(y/n)? "));
-  program.type("n");
+  finish_person(program, "42", "1.8", "n");
 
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
@@ -176,14 +165,6 @@ TEST(StepEntryThroughPipes, NoInputAtAllEndsAfterOneEmptyPerson) {
   EXPECT_TRUE(exited_with(result.status, 0)) << result.status;
   EXPECT_EQ(result.output, piped_dialogue(1));
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("", 0, 0.0));
-}
-
-TEST(StepEntryThroughPipes, DirectoryInTheWayAsksNothing) {
-  temp_dir dir;
-  ASSERT_EQ(mkdir(dir.data_file().c_str(), 0755), 0);
-  run_result result = run_piped(stepentry, dir.path(), "Jan\n42\n1.8\nn\n");
-  EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
-  EXPECT_EQ(result.output, "\n Nie mozna otworzyc pliku fwrite.bin");
 }
 
 TEST(StepEntryThroughPipes, FullDiskIsReportedAfterTheFailingPerson) {
