@@ -195,7 +195,8 @@ bool holds_open(pid_t pid, const std::string& path) {
   return false;
 }
 
-pty_program::pty_program(const std::string& program, const std::string& dir) {
+pty_program::pty_program(const std::string& program, const std::string& dir,
+                         const std::string& term) {
   // Settle on the settings the terminal starts with, so that the test can
   // compare against them whatever the program does.
   int probe_master;
@@ -223,7 +224,7 @@ pty_program::pty_program(const std::string& program, const std::string& dir) {
     // terminal open until the test lets it go.
     close(report[0]);
     close(release[1]);
-    setenv("TERM", "xterm", 1);
+    setenv("TERM", term.c_str(), 1);
     pid_t job = fork();
     if (job == 0) {
       setpgid(0, 0);

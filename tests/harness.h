@@ -60,7 +60,8 @@ bool holds_open(pid_t pid, const std::string& path);
 // in a real shell.
 class pty_program {
  public:
-  pty_program(const std::string& program, const std::string& dir);
+  pty_program(const std::string& program, const std::string& dir,
+              const std::string& term = "xterm");
   ~pty_program();
   pty_program(const pty_program&) = delete;
   pty_program& operator=(const pty_program&) = delete;

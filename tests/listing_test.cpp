@@ -124,6 +124,16 @@ TEST(Listing, AtTerminalWaitsForAKey) {
   }
 }
 
+TEST(Listing, DumbTerminalIsNotCleared) {
+  temp_dir dir;
+  write_file(dir.data_file(), record_bytes("Jan", 42, 1.8));
+  pty_program listing(steplist, dir.path(), "dumb");
+  ASSERT_TRUE(listing.wait_until_waiting_for_key());
+  listing.type("x");
+  EXPECT_TRUE(exited_with(listing.wait_for_exit(), 0));
+  EXPECT_EQ(listing.screen(), on_screen(shown("Jan", "042", "1.80")) + "\r\n");
+}
+
 struct failure_case {
   const char* what;
   bool directory;  // a directory named fwrite.bin, or nothing at all
