@@ -5,28 +5,17 @@ namespace {
 constexpr int escape = 0x1B;
 
 int next(key_reader& reader, int wait_ms) {
-  if (reader.pending_count == 0)
+  int byte = reader.pending;
+  if (byte == no_byte)
     return reader.source->next_byte(wait_ms);
-  int byte = reader.pending[0];
-  for (int i = 1; i < reader.pending_count; ++i)
-    reader.pending[i - 1] = reader.pending[i];
-  --reader.pending_count;
+  reader.pending = no_byte;
   return byte;
 }
 
-// Puts back bytes that were read ahead, in their order, in front of any
-// still pending.
-void put_back(key_reader& reader, const int* bytes, int count) {
-  for (int i = reader.pending_count - 1; i >= 0; --i)
-    reader.pending[i + count] = reader.pending[i];
-  for (int i = 0; i < count; ++i)
-    reader.pending[i] = bytes[i];
-  reader.pending_count += count;
-}
-
+// Keeps a byte that was read ahead and turned out to start the next key.
 void put_back(key_reader& reader, int byte) {
   if (byte >= 0)
-    put_back(reader, &byte, 1);
+    reader.pending = byte;
 }
 
 key make_key(key_kind kind, int first_byte) {
@@ -54,29 +43,20 @@ int utf8_continuations(int lead) {
   return 0;
 }
 
-// A byte from 0x80 up that does not begin a complete UTF-8 sequence is a
-// character of its own, as in the older 8-bit encodings.
+// A UTF-8 sequence is one character, and one that is cut short is dropped
+// whole. Other bytes from 0x80 up are characters of their own, as in the
+// older 8-bit encodings.
 key read_character(key_reader& reader, int first, int wait_ms) {
   key result = make_key(key_kind::character, first);
   result.length = 1;
-  int wanted = utf8_continuations(first);
-  int trailing[3];
-  int count = 0;
-  while (count < wanted) {
+  for (int wanted = utf8_continuations(first); wanted > 0; --wanted) {
     int byte = next(reader, wait_ms);
     if (!is_continuation(byte)) {
       put_back(reader, byte);
-      break;
+      return make_key(key_kind::ignored, first);
     }
-    trailing[count++] = byte;
+    result.bytes[result.length++] = static_cast<unsigned char>(byte);
   }
-  if (count < wanted) {
-    put_back(reader, trailing, count);
-    return result;
-  }
-  for (int i = 0; i < count; ++i)
-    result.bytes[1 + i] = static_cast<unsigned char>(trailing[i]);
-  result.length = 1 + count;
   return result;
 }
 
@@ -115,6 +95,7 @@ void skip_escape_sequence(key_reader& reader) {
 key_reader make_key_reader(byte_source& source) {
   key_reader reader{};
   reader.source = &source;
+  reader.pending = no_byte;
   return reader;
 }
 
@@ -211,7 +192,8 @@ bool read_piped_line(key_reader& reader, line_editor& line) {
     if (full || is_control(byte))
       continue;
     key typed = read_character(reader, byte, wait_forever);
-    full = !add_character(line, typed);
+    if (typed.kind == key_kind::character)
+      full = !add_character(line, typed);
   }
   return true;
 }

@@ -22,12 +22,10 @@ class byte_source {
   ~byte_source() = default;
 };
 
-// A source with room for the few bytes that turned out to start the next
-// key.
+// A source with room for the byte that turned out to start the next key.
 struct key_reader {
   byte_source* source;
-  int pending[3];
-  int pending_count;
+  int pending;  // or no_byte
 };
 
 key_reader make_key_reader(byte_source& source);
@@ -42,7 +40,8 @@ struct key {
 
 // Reads one key typed at a terminal: a printable character (a whole UTF-8
 // sequence is one), Enter, Backspace, the end of input, or a key that is
-// ignored (an escape sequence, a lone Escape, another control key).
+// ignored (an escape sequence, a lone Escape, another control key, a UTF-8
+// sequence cut short).
 key read_key(key_reader& reader);
 
 // A line being edited in place. The text is kept terminated and never holds

@@ -113,8 +113,9 @@ TEST(LineEditor, TypedKeys) {
        "x\r",
        "abcdefghijklmnopqrsx", "abcdefghijklmnopqrsx", 1},
       {"high byte on its own", "\xB3y\r", "\xB3y", "\xB3y", 0},
-      {"lead byte without its continuation", "\xC5y\r", "\xC5y", "\xC5y", 0},
-      {"lead byte then a pause", "\xC5\xFF\xBC\r", "\xC5\xBC", "\xC5\xBC", 0},
+      {"sequence cut short by a key", "\xC5y\r", "y", "y", 0},
+      {"sequence cut short by Enter", "a\xE2\x82\r", "a", "a", 0},
+      {"sequence cut short by a pause", "\xC5\xFF\xBCy\r", "\xBCy", "\xBCy", 0},
   };
   for (const editing_case& c : cases) {
     edited result = edit(c.typed);
@@ -188,6 +189,9 @@ TEST(PipedInput, OneAnswerPerLine) {
   EXPECT_EQ(piped_lines("abcdefghijklmnopqrstuvwxyz\nnext\n"),
             (lines{"abcdefghijklmnopqrst", "next"}));
   EXPECT_EQ(piped_lines("J\ta\x1Bn\n"), (lines{"Jan"}));
+  EXPECT_EQ(piped_lines("J\xC5\n\xE2\x82"
+                        "a\n"),
+            (lines{"J", "a"}));
   // A character that would not fit whole is not split.
   EXPECT_EQ(piped_lines("abcdefghijklmnopqrs\xC5\xBCxyz\n\xC5\xBC\n"),
             (lines{"abcdefghijklmnopqrs", "\xC5\xBC"}));
