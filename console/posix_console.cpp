@@ -109,6 +109,12 @@ void start_console() {
   input_is_terminal = isatty(STDIN_FILENO);
   output_is_terminal = isatty(STDOUT_FILENO);
   std::atexit(finish_console);
+  if (!output_is_terminal) {
+    // Output to a file or a pipe goes out in large blocks; the routines
+    // still flush before every wait.
+    static char output_buffer[1 << 16];
+    std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+  }
   if (!input_is_terminal)
     return;
   enter_program_mode();

@@ -11,8 +11,8 @@ int main() {
   person_record table[table_capacity];
   clrscr();
   std::FILE* file = open_data_file(data_direction::reading);
-  int count = static_cast<int>(
-      std::fread(table, record_size, table_capacity, file));
+  int count =
+      static_cast<int>(std::fread(table, record_size, table_capacity, file));
   std::fclose(file);
   for (int index = 0; index < count; ++index)
     print_person(table[index]);
