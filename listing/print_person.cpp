@@ -1,6 +1,8 @@
 #include "listing/print_person.h"
 
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,11 +20,18 @@ char* append(char* out, const char* text) {
 }
 
 char* append_name(char* out, const char (&name)[sizeof person_record::name]) {
-  for (std::size_t i = 0; i < sizeof name && name[i] != '\0'; ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    *out++ = is_control(c) ? '?' : name[i];
+  const void* terminator = std::memchr(name, '\0', sizeof name);
+  std::size_t length = terminator
+                           ? static_cast<std::size_t>(
+                                 static_cast<const char*>(terminator) - name)
+                           : sizeof name;
+  std::memcpy(out, name, length);
+  // Written without a branch, so that the compiler can do many at a time.
+  for (std::size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(out[i]);
+    out[i] = is_control(c) ? '?' : static_cast<char>(c);
   }
-  return out;
+  return out + length;
 }
 
 // As "%03d": at least three characters, zeros after the sign.
@@ -41,8 +50,41 @@ char* append_age(char* out, std::int32_t age) {
   return out + count;
 }
 
+// Heights as people type them take a short road: the double's exact value
+// times 100, rounded half to even as printf rounds an exact tie, fits into 64
+// bits. Everything else goes through the general conversion.
+bool append_short_height(char*& out, double height) {
+  if (!(std::fabs(height) < 1e15))
+    return false;
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(height);
+  int exponent_field = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  if (exponent_field != 0)
+    mantissa |= std::uint64_t{1} << 52;
+  // height = mantissa * 2^-shift, and below 1e15 the shift is at least 3.
+  int shift = 1075 - (exponent_field == 0 ? 1 : exponent_field);
+  std::uint64_t hundredths = mantissa * 100;  // below 2^60
+  std::uint64_t rounded = 0;
+  if (shift < 61) {
+    rounded = hundredths >> shift;
+    std::uint64_t rest = hundredths & ((std::uint64_t{1} << shift) - 1);
+    std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (rounded & 1) != 0))
+      ++rounded;
+  }
+  if (std::signbit(height))
+    *out++ = '-';
+  out = std::to_chars(out, out + 24, rounded / 100).ptr;
+  *out++ = '.';
+  *out++ = static_cast<char>('0' + rounded % 100 / 10);
+  *out++ = static_cast<char>('0' + rounded % 10);
+  return true;
+}
+
 // As "%.2lf": fixed notation, two decimals, correctly rounded.
 char* append_height(char* out, double height, char* limit) {
+  if (append_short_height(out, height))
+    return out;
   return std::to_chars(out, limit, height, std::chars_format::fixed, 2).ptr;
 }
 

@@ -9,6 +9,9 @@
 int main() {
   clrscr();
   std::FILE* file = open_data_file(data_direction::reading);
+  // Read ahead in large blocks: a file can hold millions of people.
+  char read_ahead[1 << 16];
+  std::setvbuf(file, read_ahead, _IOFBF, sizeof read_ahead);
   person_record person;
   while (std::fread(&person, record_size, 1, file) == 1)
     print_person(person);

@@ -1,0 +1,4 @@
+/* The start-up floor: a C program that does nothing. */
+int main(void) {
+  return 0;
+}
