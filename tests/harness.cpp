@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "record/person_record.h"
 
@@ -58,11 +60,24 @@ void write_all(int fd, const std::string& bytes) {
   }
 }
 
+// PEOPLE_TEST_WRAPPER, when set, is a command that runs each program, such
+// as a memory checker: its words, split at spaces, go before the program.
 [[noreturn]] void exec_program(const std::string& program,
                                const std::string& dir) {
   if (chdir(dir.c_str()) != 0)
     _exit(126);
-  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  std::vector<std::string> words;
+  if (const char* wrapper = getenv("PEOPLE_TEST_WRAPPER")) {
+    std::istringstream split(wrapper);
+    for (std::string word; split >> word;)
+      words.push_back(word);
+  }
+  words.push_back(program);
+  std::vector<char*> arguments;
+  for (std::string& word : words)
+    arguments.push_back(word.data());
+  arguments.push_back(nullptr);
+  execvp(arguments[0], arguments.data());
   _exit(127);
 }
 
@@ -277,7 +292,7 @@ bool pty_program::read_screen(int wait_ms) {
   pollfd ready = {master_, POLLIN, 0};
   if (poll(&ready, 1, wait_ms) <= 0)
     return false;
-  char chunk[4096];
+  char chunk[1 << 16];
   ssize_t got = read(master_, chunk, sizeof chunk);
   if (got <= 0)
     return false;
@@ -304,12 +319,16 @@ bool pty_program::wait_for_program_mode() {
 
 bool pty_program::wait_for(const std::string& text) {
   auto deadline = deadline_from_now();
+  std::string::size_type from = searched_;
   for (;;) {
-    auto found = screen_.find(text, searched_);
+    auto found = screen_.find(text, from);
     if (found != std::string::npos) {
       searched_ = found + text.size();
       return true;
     }
+    // Only text that arrives from now on can complete a match.
+    if (screen_.size() >= text.size())
+      from = std::max(from, screen_.size() - text.size() + 1);
     if (remaining_ms(deadline) == 0)
       return false;
     read_screen(remaining_ms(deadline));
@@ -336,7 +355,8 @@ bool pty_program::wait_until_waiting_for_key() {
     std::ifstream(syscall_file) >> first;
     if (first == std::to_string(SYS_read) || first == std::to_string(SYS_poll))
       return true;
-    if (remaining_ms(deadline) == 0)
+    // Nothing to read: the program has ended.
+    if (first.empty() || remaining_ms(deadline) == 0)
       return false;
     read_screen(2);
   }
@@ -521,4 +541,13 @@ std::string listing_of(const std::string& program, const std::string& file) {
   EXPECT_TRUE(exited_with(result.status, 0))
       << program << ": " << result.status;
   return result.output;
+}
+
+long peak_memory_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0)
+      return std::stol(line.substr(6));
+  }
+  return -1;
 }

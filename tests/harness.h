@@ -86,7 +86,8 @@ class pty_program {
   bool wait_for(const std::string& text);
   // Waits until the program is stopped.
   bool wait_until_stopped();
-  // Waits until the program sits blocked, waiting for input.
+  // Waits until the program sits blocked, waiting for input; false when it
+  // has ended instead.
   bool wait_until_waiting_for_key();
 
   void type(const std::string& bytes);
@@ -147,6 +148,10 @@ bool wait_for_file_size(const std::string& path, long size);
 
 // The exact bytes an entry program stores for one person.
 std::string record_bytes(const std::string& name, int age, double height);
+
+// The most memory the running process has held, in kB, as the kernel
+// counts it for the program itself.
+long peak_memory_kb(pid_t pid);
 
 bool exited_with(int status, int code);
 bool killed_by(int status, int signal_number);

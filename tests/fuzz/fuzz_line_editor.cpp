@@ -1,0 +1,100 @@
+// Feeds arbitrary keyboard bytes to the key decoder and the line editor, as
+// cgets does at a terminal, and checks every line and its echo.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "console/input.h"
+#include "tests/fuzz/utf8_check.h"
+
+namespace {
+
+// The first byte of the input says which timed waits find nothing, as when
+// a person pauses; the rest are the keys.
+class fuzz_source : public byte_source {
+ public:
+  fuzz_source(const std::uint8_t* data, std::size_t size)
+      : data_(data), size_(size) {
+    if (size_ > 0) {
+      pauses_ = data_[0];
+      next_ = 1;
+    }
+  }
+
+  int next_byte(int wait_ms) override {
+    if (wait_ms >= 0 && pauses_ != 0 && ++timed_waits_ % pauses_ == 0)
+      return no_byte;
+    if (next_ >= size_)
+      return end_of_input;
+    return data_[next_++];
+  }
+
+  bool ended() const {
+    return next_ >= size_;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t next_ = 0;
+  unsigned pauses_ = 0;
+  unsigned timed_waits_ = 0;
+};
+
+// What the echo has put on the screen line: the characters shown, each with
+// its length, so that an erase can be checked against what it erases.
+struct screen_line {
+  char bytes[64];
+  int length;
+  int lengths[64];
+  int characters;
+};
+
+void show(screen_line& screen, const edit_step& step, const line_editor& line,
+          const key& typed) {
+  if (step.echo_length == 0)
+    return;
+  if (step.echo_length == 3 && std::memcmp(step.echo, "\b \b", 3) == 0 &&
+      typed.kind == key_kind::backspace) {
+    FUZZ_CHECK(screen.characters > 0);
+    screen.length -= screen.lengths[--screen.characters];
+    return;
+  }
+  FUZZ_CHECK(typed.kind == key_kind::character);
+  FUZZ_CHECK(step.echo_length == typed.length);
+  FUZZ_CHECK(std::memcmp(step.echo, typed.bytes, typed.length) == 0);
+  FUZZ_CHECK(screen.length + step.echo_length <= line.capacity);
+  std::memcpy(screen.bytes + screen.length, step.echo, step.echo_length);
+  screen.length += step.echo_length;
+  screen.lengths[screen.characters++] = step.echo_length;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  fuzz_source source(data, size);
+  key_reader reader = make_key_reader(source);
+  while (!source.ended()) {
+    // The text goes where cgets puts it: byte 2 of a 24-byte buffer.
+    char buffer[24];
+    line_editor line = make_line_editor(buffer + 2, 20);
+    screen_line screen{};
+    for (;;) {
+      key typed = read_key(reader);
+      if (typed.kind == key_kind::end)
+        break;
+      edit_step step = edit_line(line, typed);
+      if (step.done)
+        break;
+      show(screen, step, line, typed);
+      check_answer(line.text, line.length, 20);
+    }
+    check_answer(line.text, line.length, 20);
+    // The screen shows exactly the text: erases took back what Backspace
+    // removed, no more and no less.
+    FUZZ_CHECK(screen.length == line.length);
+    FUZZ_CHECK(std::memcmp(screen.bytes, line.text, line.length) == 0);
+  }
+  return 0;
+}

@@ -1,0 +1,208 @@
+// Long and random runs: a huge data file, random typing at the terminal, and
+// entry runs killed at random moments.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "tests/harness.h"
+
+namespace {
+
+const std::string stepentry = program_path("stepentry");
+const std::string bulkentry = program_path("bulkentry");
+const std::string steplist = program_path("steplist");
+
+std::string person_name(int i) {
+  return "Osoba " + std::to_string(i);
+}
+
+TEST(Stress, StepListMemoryDoesNotGrowWithTheFile) {
+  long peak[2];
+  const int counts[2] = {1000, 1000000};
+  for (int run = 0; run < 2; ++run) {
+    temp_dir dir;
+    std::string records;
+    for (int i = 0; i < counts[run]; ++i)
+      records += record_bytes(person_name(i), i % 100, 1.75);
+    write_file(dir.data_file(), records);
+    records.clear();
+
+    int last = counts[run] - 1;
+    char age[16];
+    std::snprintf(age, sizeof age, "%03d", last % 100);
+    pty_program listing(steplist, dir.path());
+    ASSERT_TRUE(
+        listing.wait_for(on_screen(shown(person_name(last), age, "1.75"))));
+    ASSERT_TRUE(listing.wait_until_waiting_for_key());
+    peak[run] = peak_memory_kb(listing.pid());
+    listing.type("x");
+    EXPECT_TRUE(exited_with(listing.wait_for_exit(), 0));
+  }
+  ASSERT_GT(peak[0], 0);
+  // Fixed storage: the same pages whatever the length of the file.
+  EXPECT_LE(peak[1], peak[0] + 256) << peak[0] << " kB for 1,000 records";
+}
+
+// A record as only a clean entry run can write it: a name of at most 20
+// bytes of printable characters, whole UTF-8 sequences, zeros after it and in
+// the gap.
+std::string fault_in_record(const std::string& record) {
+  std::size_t end = record.find('\0');
+  if (end == std::string::npos || end > 20)
+    return "name not ended by byte 20";
+  for (std::size_t i = end; i < 24; ++i) {
+    if (record[i] != '\0')
+      return "byte after the name not zero";
+  }
+  if (record.substr(28, 4) != std::string(4, '\0'))
+    return "gap not zero";
+  for (std::size_t i = 0; i < end; ++i) {
+    unsigned char c = static_cast<unsigned char>(record[i]);
+    if (c < 0x20 || c == 0x7F)
+      return "control byte in the name";
+    int continuations = c >= 0xF0 && c <= 0xF4   ? 3
+                        : c >= 0xE0 && c <= 0xEF ? 2
+                        : c >= 0xC2 && c <= 0xDF ? 1
+                                                 : 0;
+    for (int k = 1; k <= continuations; ++k) {
+      unsigned char next =
+          i + k < end ? static_cast<unsigned char>(record[i + k]) : 0;
+      if (next < 0x80 || next > 0xBF)
+        return "UTF-8 sequence cut short in the name";
+    }
+    i += continuations;
+  }
+  return "";
+}
+
+// Keys as a person might hit them, Ctrl+C now and then; never Ctrl+Z or
+// Ctrl+S, which would stop the run.
+std::string random_key(std::mt19937& random) {
+  static const char* const special[] = {"\r",
+                                        "\x7F",
+                                        "\x08",
+                                        "y",
+                                        "y",
+                                        "n",
+                                        "\x1B[A",
+                                        "\x1B[D",
+                                        "\x1BOC",
+                                        "\x1B[15~",
+                                        "\x1B",
+                                        "\x1B[1;5C",
+                                        "\xC5\xBC",
+                                        "\xE2\x82\xAC",
+                                        "\xF0\x9F\x98\x80",
+                                        "\xC5",
+                                        "\xFF",
+                                        "\x01",
+                                        "\x04",
+                                        "\x09",
+                                        "\x16",
+                                        "\x1F",
+                                        "\x00"};
+  std::uniform_int_distribution<int> choice(0, 999);
+  int pick = choice(random);
+  if (pick < 3)
+    return "\x03";
+  if (pick < 600)
+    return std::string(1, static_cast<char>(' ' + pick % 95));
+  std::size_t index =
+      static_cast<std::size_t>(pick) % (sizeof special / sizeof special[0]);
+  return index == sizeof special / sizeof special[0] - 1
+             ? std::string(1, '\0')
+             : std::string(special[index]);
+}
+
+// Types random keys into one entry run until it ends, at most the given
+// number of bursts; returns the bursts used.
+int type_randomly(pty_program& entry, std::mt19937& random, int bursts) {
+  for (int burst = 1; burst <= bursts; ++burst) {
+    std::string keys;
+    for (int k = std::uniform_int_distribution<int>(1, 6)(random); k > 0; --k)
+      keys += random_key(random);
+    entry.type(keys);
+    if (!entry.wait_until_waiting_for_key())
+      return burst;
+  }
+  // Enough Enters end any run: they finish the person, then answer the
+  // question with something other than y.
+  entry.type("\r\r\r\r");
+  return bursts;
+}
+
+TEST(Stress, RandomTypingLeavesAWorkingTerminalAndCleanRecords) {
+  for (const std::string& program : {stepentry, bulkentry}) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+      std::mt19937 random(seed);
+      for (int bursts = 300, session = 0; bursts > 0; ++session) {
+        SCOPED_TRACE(program + " seed " + std::to_string(seed) + " session " +
+                     std::to_string(session));
+        temp_dir dir;
+        pty_program entry(program, dir.path());
+        ASSERT_TRUE(entry.wait_for_program_mode());
+        bursts -= type_randomly(entry, random, bursts);
+        int status = entry.wait_for_exit();
+        EXPECT_TRUE(exited_with(status, 0) || killed_by(status, SIGINT))
+            << status;
+        EXPECT_TRUE(
+            same_settings(entry.settings_at_exit(), entry.original_settings()));
+        std::string file = read_file(dir.data_file());
+        EXPECT_EQ(file.size() % 40, 0u);
+        if (program == bulkentry && killed_by(status, SIGINT)) {
+          EXPECT_EQ(file, "");
+        }
+        for (std::size_t at = 0; at + 40 <= file.size(); at += 40)
+          EXPECT_EQ(fault_in_record(file.substr(at, 40)), "")
+              << "record " << at / 40;
+      }
+    }
+  }
+}
+
+TEST(Stress, EntryRunKilledAtRandomMomentsKeepsOnlyWholeRecords) {
+  std::mt19937 random(20261222);
+  for (int run = 0; run < 40; ++run) {
+    bool step = run % 2 == 0;
+    SCOPED_TRACE((step ? "stepentry run " : "bulkentry run ") +
+                 std::to_string(run));
+    // Answers that never end the run: bulkentry never reaches its 20th
+    // person.
+    std::string answers;
+    std::string records;
+    for (int i = 0; i < (step ? 200 : 19); ++i) {
+      answers += person_name(i) + "\n" + std::to_string(i) + "\n1.7\ny\n";
+      records += record_bytes(person_name(i), i, 1.7);
+    }
+    std::size_t kill_after =
+        std::uniform_int_distribution<std::size_t>(0, answers.size())(random);
+
+    temp_dir dir;
+    piped_program entry(step ? stepentry : bulkentry, dir.path());
+    for (std::size_t fed = 0; fed < kill_after;) {
+      std::size_t chunk = std::min<std::size_t>(
+          kill_after - fed,
+          std::uniform_int_distribution<std::size_t>(1, 64)(random));
+      entry.feed(answers.substr(fed, chunk));
+      fed += chunk;
+      usleep(std::uniform_int_distribution<unsigned>(0, 200)(random));
+    }
+    usleep(std::uniform_int_distribution<unsigned>(0, 2000)(random));
+    EXPECT_TRUE(killed_by(entry.kill_and_wait(SIGKILL), SIGKILL));
+
+    std::string file = read_file(dir.data_file());
+    if (step) {
+      EXPECT_EQ(file.size() % 40, 0u);
+      EXPECT_EQ(file, records.substr(0, file.size()));
+    } else {
+      EXPECT_EQ(file, "");
+    }
+  }
+}
+
+}  // namespace
