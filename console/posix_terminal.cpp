@@ -1,5 +1,4 @@
-// The console routines on a POSIX terminal (termios and poll), and on pipes
-// and files when standard input or output is not a terminal.
+// The terminal on POSIX systems, with termios and poll.
 //
 // On a terminal, input runs in a mode without line buffering and without
 // echo; the routines echo what they accept. The terminal's own settings come
@@ -15,8 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/console.h"
 #include "console/input.h"
+#include "console/terminal.h"
 
 namespace {
 
@@ -24,8 +23,8 @@ namespace {
 termios terminal_settings;
 volatile sig_atomic_t program_mode_active = 0;
 volatile sig_atomic_t continued = 0;
-bool input_is_terminal = false;
-bool output_is_terminal = false;
+bool input_is_a_terminal = false;
+bool output_is_a_terminal = false;
 
 void enter_program_mode() {
   if (tcgetattr(STDIN_FILENO, &terminal_settings) != 0)
@@ -48,7 +47,7 @@ void leave_program_mode() {
 // The shell's prompt after a program should start a line of its own, and
 // the programs often end just after a prompt or an echoed key.
 void end_screen_line() {
-  if (output_is_terminal && write(STDOUT_FILENO, "\n", 1) != 1) {
+  if (output_is_a_terminal && write(STDOUT_FILENO, "\n", 1) != 1) {
     // Nothing more can be done for a screen that takes no output.
   }
 }
@@ -95,34 +94,10 @@ void install_unless_ignored(int signal_number, void (*handler)(int)) {
   install(signal_number, handler);
 }
 
-void finish_console() {
+void finish_terminal() {
   std::fflush(stdout);
   end_screen_line();
   leave_program_mode();
-}
-
-void start_console() {
-  static bool started = false;
-  if (started)
-    return;
-  started = true;
-  input_is_terminal = isatty(STDIN_FILENO);
-  output_is_terminal = isatty(STDOUT_FILENO);
-  std::atexit(finish_console);
-  if (!output_is_terminal) {
-    // Output to a file or a pipe goes out in large blocks; the routines
-    // still flush before every wait.
-    static char output_buffer[1 << 16];
-    std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
-  }
-  if (!input_is_terminal)
-    return;
-  enter_program_mode();
-  install_unless_ignored(SIGINT, on_terminating_signal);
-  install_unless_ignored(SIGTERM, on_terminating_signal);
-  install_unless_ignored(SIGHUP, on_terminating_signal);
-  install_unless_ignored(SIGQUIT, on_terminating_signal);
-  install_unless_ignored(SIGTSTP, on_stop_signal);
 }
 
 // Key bytes from the terminal, read one at a time so that no byte of a later
@@ -152,90 +127,48 @@ class terminal_source : public byte_source {
   }
 };
 
-class piped_source : public byte_source {
- public:
-  int next_byte(int) override {
-    int byte = std::getchar();
-    return byte == EOF ? end_of_input : byte;
-  }
-};
-
-key_reader& input_keys() {
+key_reader& terminal_keys() {
   static terminal_source terminal;
-  static piped_source piped;
-  static key_reader reader =
-      make_key_reader(input_is_terminal ? static_cast<byte_source&>(terminal)
-                                        : static_cast<byte_source&>(piped));
+  static key_reader reader = make_key_reader(terminal);
   return reader;
-}
-
-void show(const char* bytes, int length) {
-  std::fwrite(bytes, 1, static_cast<std::size_t>(length), stdout);
-  std::fflush(stdout);
-}
-
-key read_terminal_key() {
-  key typed;
-  do
-    typed = read_key(input_keys());
-  while (typed.kind == key_kind::resumed);
-  return typed;
-}
-
-int read_one_key(bool echo) {
-  start_console();
-  std::fflush(stdout);
-  if (!input_is_terminal)
-    return read_piped_key(input_keys());
-  key typed = read_terminal_key();
-  if (typed.kind == key_kind::end)
-    return EOF;
-  if (echo && typed.kind == key_kind::character)
-    show(reinterpret_cast<const char*>(typed.bytes), typed.length);
-  return typed.bytes[0];
 }
 
 }  // namespace
 
-void clrscr() {
-  start_console();
-  const char* term = std::getenv("TERM");
-  if (!output_is_terminal ||
-      (term != nullptr && std::strcmp(term, "dumb") == 0))
+void start_terminal() {
+  static bool started = false;
+  if (started)
     return;
-  show("\033[H\033[2J", 7);
+  started = true;
+  input_is_a_terminal = isatty(STDIN_FILENO);
+  output_is_a_terminal = isatty(STDOUT_FILENO);
+  std::atexit(finish_terminal);
+  if (!input_is_a_terminal)
+    return;
+  enter_program_mode();
+  install_unless_ignored(SIGINT, on_terminating_signal);
+  install_unless_ignored(SIGTERM, on_terminating_signal);
+  install_unless_ignored(SIGHUP, on_terminating_signal);
+  install_unless_ignored(SIGQUIT, on_terminating_signal);
+  install_unless_ignored(SIGTSTP, on_stop_signal);
 }
 
-char* cgets(char* buffer) {
-  start_console();
+bool input_is_terminal() {
+  return input_is_a_terminal;
+}
+
+bool output_is_terminal() {
+  return output_is_a_terminal;
+}
+
+key read_terminal_key() {
+  return read_key(terminal_keys());
+}
+
+void clear_terminal() {
+  const char* term = std::getenv("TERM");
+  if (term != nullptr && std::strcmp(term, "dumb") == 0)
+    return;
+  std::fputs("\033[H\033[2J", stdout);
   std::fflush(stdout);
-  int capacity = static_cast<unsigned char>(buffer[0]) - 1;
-  line_editor line = make_line_editor(buffer + 2, capacity);
-  if (!input_is_terminal) {
-    read_piped_line(input_keys(), line);
-  } else {
-    for (;;) {
-      edit_step step = edit_line(line, read_key(input_keys()));
-      if (step.done)
-        break;
-      if (step.refused && output_is_terminal)
-        show("\a", 1);
-      if (step.echo_length > 0)
-        show(step.echo, step.echo_length);
-    }
-  }
-  buffer[1] = static_cast<char>(line.length);
-  return buffer + 2;
-}
-
-int getch() {
-  start_console();
-  std::fflush(stdout);
-  if (!output_is_terminal)
-    return 0;
-  return read_one_key(false);
-}
-
-int getche() {
-  return read_one_key(true);
 }

@@ -1,0 +1,102 @@
+// The console routines, the same on every platform: line and key input from
+// a terminal or from a pipe, with the echo, and clearing the screen.
+#include "console/console.h"
+
+#include <cstdio>
+
+#include "console/input.h"
+#include "console/terminal.h"
+
+namespace {
+
+class piped_source : public byte_source {
+ public:
+  int next_byte(int) override {
+    int byte = std::getchar();
+    return byte == EOF ? end_of_input : byte;
+  }
+};
+
+key_reader& piped_keys() {
+  static piped_source piped;
+  static key_reader reader = make_key_reader(piped);
+  return reader;
+}
+
+void start() {
+  static bool started = false;
+  start_terminal();
+  if (!started && !output_is_terminal()) {
+    // Output to a file or a pipe goes out in large blocks; the routines
+    // still flush before every wait. This comes before the first output.
+    static char output_buffer[1 << 16];
+    std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+  }
+  started = true;
+  std::fflush(stdout);
+}
+
+void show(const char* bytes, int length) {
+  std::fwrite(bytes, 1, static_cast<std::size_t>(length), stdout);
+  std::fflush(stdout);
+}
+
+key read_whole_key() {
+  key typed;
+  do
+    typed = read_terminal_key();
+  while (typed.kind == key_kind::resumed);
+  return typed;
+}
+
+int read_one_key(bool echo) {
+  if (!input_is_terminal())
+    return read_piped_key(piped_keys());
+  key typed = read_whole_key();
+  if (typed.kind == key_kind::end)
+    return EOF;
+  if (echo && typed.kind == key_kind::character)
+    show(reinterpret_cast<const char*>(typed.bytes), typed.length);
+  return typed.bytes[0];
+}
+
+}  // namespace
+
+void clrscr() {
+  start();
+  if (output_is_terminal())
+    clear_terminal();
+}
+
+char* cgets(char* buffer) {
+  start();
+  int capacity = static_cast<unsigned char>(buffer[0]) - 1;
+  line_editor line = make_line_editor(buffer + 2, capacity);
+  if (!input_is_terminal()) {
+    read_piped_line(piped_keys(), line);
+  } else {
+    for (;;) {
+      edit_step step = edit_line(line, read_terminal_key());
+      if (step.done)
+        break;
+      if (step.refused && output_is_terminal())
+        show("\a", 1);
+      if (step.echo_length > 0)
+        show(step.echo, step.echo_length);
+    }
+  }
+  buffer[1] = static_cast<char>(line.length);
+  return buffer + 2;
+}
+
+int getch() {
+  start();
+  if (!output_is_terminal())
+    return 0;
+  return read_one_key(false);
+}
+
+int getche() {
+  start();
+  return read_one_key(true);
+}
