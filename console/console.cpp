@@ -26,9 +26,11 @@ key_reader& piped_keys() {
 void start() {
   static bool started = false;
   start_terminal();
-  if (!started && !output_is_terminal()) {
-    // Output to a file or a pipe goes out in large blocks; the routines
-    // still flush before every wait. This comes before the first output.
+  if (!started) {
+    // Output goes out in large blocks, and whole, since the routines flush
+    // before every wait and after every echo: a listing costs few writes,
+    // and a console never gets half a character. This comes before the
+    // first output.
     static char output_buffer[1 << 16];
     std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
   }

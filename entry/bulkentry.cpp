@@ -28,8 +28,10 @@ int main() {
     if (getche() != 'y')
       break;
   }
+  // The flush makes a failed write show even where fclose would not tell.
   if (std::fwrite(table, record_size, static_cast<std::size_t>(count), file) !=
-      static_cast<std::size_t>(count))
+          static_cast<std::size_t>(count) ||
+      std::fflush(file) != 0)
     report_write_failure(file);
   if (std::fclose(file) != 0)
     report_write_failure(nullptr);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-// Where the programs under test were built.
+// Where the program under test was built.
 std::string program_path(const std::string& name);
 
 std::string read_file(const std::string& path);
@@ -84,6 +84,8 @@ class pty_program {
   bool wait_for_program_mode();
   // Waits until text appears on the screen after what earlier waits found.
   bool wait_for(const std::string& text);
+  // Waits until the screen, as a terminal would draw it, shows text.
+  bool wait_for_drawn(const std::string& text);
   // Waits until the program is stopped.
   bool wait_until_stopped();
   // Waits until the program sits blocked, waiting for input; false when it
@@ -118,6 +120,12 @@ class pty_program {
   termios original_{};
   termios at_exit_{};
 };
+
+// The screen of an 80 by 24 terminal after it received these bytes: its
+// lines without trailing blanks, ended by line breaks, without the empty
+// lines at the bottom. Knows the cursor and erase controls that terminals
+// are sent, and skips the rest.
+std::string drawn_screen(const std::string& bytes);
 
 bool same_settings(const termios& a, const termios& b);
 std::string describe_settings(const termios& settings);

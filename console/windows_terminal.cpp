@@ -1,0 +1,192 @@
+// The console on Windows, with the Windows console interfaces.
+//
+// Keys are read as console key events, without line input and without echo;
+// the routines echo what they accept. Text goes to the console as UTF-8, as
+// names are stored. The console's own modes come back on every way out: a
+// normal end, exit, and Ctrl+C or Ctrl+Break.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/input.h"
+#include "console/terminal.h"
+
+namespace {
+
+HANDLE input_handle = INVALID_HANDLE_VALUE;
+HANDLE output_handle = INVALID_HANDLE_VALUE;
+bool input_is_a_console = false;
+bool output_is_a_console = false;
+DWORD console_input_mode = 0;
+UINT console_output_code_page = 0;
+volatile LONG program_mode_active = 0;
+
+void leave_program_mode() {
+  if (InterlockedExchange(&program_mode_active, 0) == 0)
+    return;
+  if (input_is_a_console)
+    SetConsoleMode(input_handle, console_input_mode);
+  if (output_is_a_console)
+    SetConsoleOutputCP(console_output_code_page);
+}
+
+// Runs on a thread of its own when Ctrl+C or Ctrl+Break is pressed or the
+// console is closed; the default handler then ends the process.
+BOOL WINAPI on_console_event(DWORD) {
+  leave_program_mode();
+  return FALSE;
+}
+
+void finish_terminal() {
+  std::fflush(stdout);
+  // The prompt after a program should start a line of its own.
+  if (output_is_a_console) {
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+  }
+  leave_program_mode();
+}
+
+bool is_modifier(WORD virtual_key) {
+  switch (virtual_key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The next key press that stands for a key of its own, skipping releases
+// and modifier keys pressed alone. False at the end of input.
+bool next_key_press(KEY_EVENT_RECORD& press) {
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD count = 0;
+    if (!ReadConsoleInputW(input_handle, &record, 1, &count) || count == 0)
+      return false;
+    if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown ||
+        is_modifier(record.Event.KeyEvent.wVirtualKeyCode))
+      continue;
+    press = record.Event.KeyEvent;
+    return true;
+  }
+}
+
+key make_key(key_kind kind, int first_byte) {
+  key result{};
+  result.kind = kind;
+  result.bytes[0] = static_cast<unsigned char>(first_byte);
+  return result;
+}
+
+key character_key(char32_t code) {
+  key result = make_key(key_kind::character, 0);
+  if (code < 0x80) {
+    result.bytes[0] = static_cast<unsigned char>(code);
+    result.length = 1;
+  } else if (code < 0x800) {
+    result.bytes[0] = static_cast<unsigned char>(0xC0 | (code >> 6));
+    result.bytes[1] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    result.length = 2;
+  } else if (code < 0x10000) {
+    result.bytes[0] = static_cast<unsigned char>(0xE0 | (code >> 12));
+    result.bytes[1] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+    result.bytes[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    result.length = 3;
+  } else {
+    result.bytes[0] = static_cast<unsigned char>(0xF0 | (code >> 18));
+    result.bytes[1] = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
+    result.bytes[2] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+    result.bytes[3] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    result.length = 4;
+  }
+  return result;
+}
+
+}  // namespace
+
+void start_terminal() {
+  static bool started = false;
+  if (started)
+    return;
+  started = true;
+  // The data is the same bytes on every platform: no line-end translation.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  input_handle = GetStdHandle(STD_INPUT_HANDLE);
+  output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode;
+  input_is_a_console = GetConsoleMode(input_handle, &console_input_mode) != 0;
+  output_is_a_console = GetConsoleMode(output_handle, &mode) != 0;
+  std::atexit(finish_terminal);
+  if (!input_is_a_console && !output_is_a_console)
+    return;
+  console_output_code_page = GetConsoleOutputCP();
+  SetConsoleCtrlHandler(on_console_event, TRUE);
+  program_mode_active = 1;
+  if (output_is_a_console)
+    SetConsoleOutputCP(CP_UTF8);
+  if (input_is_a_console)
+    SetConsoleMode(input_handle, ENABLE_PROCESSED_INPUT);
+}
+
+bool input_is_terminal() {
+  return input_is_a_console;
+}
+
+bool output_is_terminal() {
+  return output_is_a_console;
+}
+
+key read_terminal_key() {
+  KEY_EVENT_RECORD press;
+  if (!next_key_press(press))
+    return make_key(key_kind::end, 0);
+  wchar_t unit = press.uChar.UnicodeChar;
+  if (unit == L'\r' || unit == L'\n')
+    return make_key(key_kind::enter, unit);
+  if (unit == L'\b' || unit == 0x7F)
+    return make_key(key_kind::backspace, unit);
+  // Arrows, function keys and the like carry no character.
+  if (unit < 0x20)
+    return make_key(key_kind::ignored, unit == 0 ? 0xE0 : unit);
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    // A character beyond 16 bits comes as two presses: both halves.
+    KEY_EVENT_RECORD low;
+    if (!next_key_press(low))
+      return make_key(key_kind::end, 0);
+    wchar_t second = low.uChar.UnicodeChar;
+    if (second < 0xDC00 || second > 0xDFFF)
+      return make_key(key_kind::ignored, 0xE0);
+    return character_key(0x10000 + ((char32_t(unit) - 0xD800) << 10) +
+                         (char32_t(second) - 0xDC00));
+  }
+  if (unit >= 0xDC00 && unit <= 0xDFFF)
+    return make_key(key_kind::ignored, 0xE0);
+  return character_key(unit);
+}
+
+void clear_terminal() {
+  std::fflush(stdout);
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (!GetConsoleScreenBufferInfo(output_handle, &screen))
+    return;
+  DWORD cells =
+      static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
+  COORD home = {0, 0};
+  DWORD written;
+  FillConsoleOutputCharacterW(output_handle, L' ', cells, home, &written);
+  FillConsoleOutputAttribute(output_handle, screen.wAttributes, cells, home,
+                             &written);
+  SetConsoleCursorPosition(output_handle, home);
+}
