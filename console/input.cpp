@@ -18,13 +18,6 @@ void put_back(key_reader& reader, int byte) {
     reader.pending = byte;
 }
 
-key make_key(key_kind kind, int first_byte) {
-  key result{};
-  result.kind = kind;
-  result.bytes[0] = static_cast<unsigned char>(first_byte);
-  return result;
-}
-
 bool is_control(int byte) {
   return byte < 0x20 || byte == 0x7F;
 }
@@ -91,6 +84,13 @@ void skip_escape_sequence(key_reader& reader) {
 }
 
 }  // namespace
+
+key make_key(key_kind kind, int first_byte) {
+  key result{};
+  result.kind = kind;
+  result.bytes[0] = static_cast<unsigned char>(first_byte);
+  return result;
+}
 
 key_reader make_key_reader(byte_source& source) {
   key_reader reader{};

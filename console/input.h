@@ -38,6 +38,9 @@ struct key {
   unsigned char bytes[4];
 };
 
+// A key of the given kind whose first byte is first_byte.
+key make_key(key_kind kind, int first_byte);
+
 // Reads one key typed at a terminal: a printable character (a whole UTF-8
 // sequence is one), Enter, Backspace, the end of input, or a key that is
 // ignored (an escape sequence, a lone Escape, another control key, a UTF-8

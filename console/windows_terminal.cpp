@@ -82,13 +82,6 @@ bool next_key_press(KEY_EVENT_RECORD& press) {
   }
 }
 
-key make_key(key_kind kind, int first_byte) {
-  key result{};
-  result.kind = kind;
-  result.bytes[0] = static_cast<unsigned char>(first_byte);
-  return result;
-}
-
 key character_key(char32_t code) {
   key result = make_key(key_kind::character, 0);
   if (code < 0x80) {
