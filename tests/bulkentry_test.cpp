@@ -88,10 +88,13 @@ TEST(BulkEntryAtTerminal, NothingReachesTheFileBeforeTheEnd) {
   temp_dir dir;
   pty_program program(bulkentry, dir.path());
   ASSERT_TRUE(program.wait_for_program_mode());
-  enter_person(program, "Jan", "42", "1.8", "y");
-  ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+  // The first question is on the screen: the file is there, and empty.
+  enter_person(program, "Jan", "42", "1.8", "");
   ASSERT_TRUE(file_exists(dir.data_file()));
   EXPECT_EQ(read_file(dir.data_file()), "");
+  program.type("y");
+  enter_person(program, "Ewa", "30", "1.65", "");
+  ASSERT_TRUE(program.wait_until_waiting_for_key());
   kill(program.pid(), SIGKILL);
   EXPECT_TRUE(killed_by(program.wait_for_exit(), SIGKILL));
   EXPECT_TRUE(file_exists(dir.data_file()));
