@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "tests/drawn_screen.h"
+
 // Where the program under test was built.
 std::string program_path(const std::string& name);
 
@@ -120,12 +122,6 @@ class pty_program {
   termios original_{};
   termios at_exit_{};
 };
-
-// The screen of an 80 by 24 terminal after it received these bytes: its
-// lines without trailing blanks, ended by line breaks, without the empty
-// lines at the bottom. Knows the cursor and erase controls that terminals
-// are sent, and skips the rest.
-std::string drawn_screen(const std::string& bytes);
 
 bool same_settings(const termios& a, const termios& b);
 std::string describe_settings(const termios& settings);
