@@ -43,7 +43,8 @@ void show(const char* bytes, int length) {
   std::fflush(stdout);
 }
 
-key read_whole_key() {
+// A single key has nothing to show again after Ctrl+Z and fg.
+key read_key_across_resumes() {
   key typed;
   do
     typed = read_terminal_key();
@@ -54,7 +55,7 @@ key read_whole_key() {
 int read_one_key(bool echo) {
   if (!input_is_terminal())
     return read_piped_key(piped_keys());
-  key typed = read_whole_key();
+  key typed = read_key_across_resumes();
   if (typed.kind == key_kind::end)
     return EOF;
   if (echo && typed.kind == key_kind::character)
