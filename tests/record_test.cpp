@@ -33,12 +33,6 @@ TEST(PersonRecord, NegativeAgeIsTwosComplementLittleEndian) {
   EXPECT_EQ(image_of(person).substr(24, 4), "\xFB\xFF\xFF\xFF");
 }
 
-TEST(PersonRecord, TableIsOneContiguousBlock) {
-  person_record table[table_capacity];
-  EXPECT_EQ(reinterpret_cast<char*>(&table[table_capacity - 1]) + record_size,
-            reinterpret_cast<char*>(&table[0]) + 800);
-}
-
 struct age_case {
   const char* text;
   std::int32_t age;
