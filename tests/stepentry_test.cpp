@@ -97,6 +97,22 @@ TEST(StepEntryAtTerminal, CtrlCRestoresTheTerminalAndKeepsFinishedPeople) {
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
 }
 
+TEST(StepEntryAtTerminal, TerminatingSignalsRestoreTheTerminal) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signal_number);
+    temp_dir dir;
+    pty_program program(stepentry, dir.path());
+    ASSERT_TRUE(program.wait_for_program_mode());
+    ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+    ASSERT_TRUE(program.type_echoed("Ew"));
+    kill(program.pid(), signal_number);
+    EXPECT_TRUE(killed_by(program.wait_for_exit(), signal_number));
+    EXPECT_TRUE(
+        same_settings(program.settings_at_exit(), program.original_settings()));
+    EXPECT_EQ(read_file(dir.data_file()), "");
+  }
+}
+
 TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
   temp_dir dir;
   pty_program program(stepentry, dir.path());
