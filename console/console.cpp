@@ -23,10 +23,13 @@ key_reader& piped_keys() {
   return reader;
 }
 
+terminal_use terminals;
+
 void start() {
   static bool started = false;
-  start_terminal();
   if (!started) {
+    started = true;
+    terminals = start_terminal();
     // Output goes out in large blocks, and whole, since the routines flush
     // before every wait and after every echo: a listing costs few writes,
     // and a console never gets half a character. This comes before the
@@ -34,7 +37,6 @@ void start() {
     static char output_buffer[1 << 16];
     std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
   }
-  started = true;
   std::fflush(stdout);
 }
 
@@ -53,7 +55,7 @@ key read_key_across_resumes() {
 }
 
 int read_one_key(bool echo) {
-  if (!input_is_terminal())
+  if (!terminals.input)
     return read_piped_key(piped_keys());
   key typed = read_key_across_resumes();
   if (typed.kind == key_kind::end)
@@ -67,7 +69,7 @@ int read_one_key(bool echo) {
 
 void clrscr() {
   start();
-  if (output_is_terminal())
+  if (terminals.output)
     clear_terminal();
 }
 
@@ -75,14 +77,14 @@ char* cgets(char* buffer) {
   start();
   int capacity = static_cast<unsigned char>(buffer[0]) - 1;
   line_editor line = make_line_editor(buffer + 2, capacity);
-  if (!input_is_terminal()) {
+  if (!terminals.input) {
     read_piped_line(piped_keys(), line);
   } else {
     for (;;) {
       edit_step step = edit_line(line, read_terminal_key());
       if (step.done)
         break;
-      if (step.refused && output_is_terminal())
+      if (step.refused && terminals.output)
         show("\a", 1);
       if (step.echo_length > 0)
         show(step.echo, step.echo_length);
@@ -94,7 +96,7 @@ char* cgets(char* buffer) {
 
 int getch() {
   start();
-  if (!output_is_terminal())
+  if (!terminals.output)
     return 0;
   return read_one_key(false);
 }

@@ -23,7 +23,6 @@ namespace {
 termios terminal_settings;
 volatile sig_atomic_t program_mode_active = 0;
 volatile sig_atomic_t continued = 0;
-bool input_is_a_terminal = false;
 bool output_is_a_terminal = false;
 
 void enter_program_mode() {
@@ -135,30 +134,19 @@ key_reader& terminal_keys() {
 
 }  // namespace
 
-void start_terminal() {
-  static bool started = false;
-  if (started)
-    return;
-  started = true;
-  input_is_a_terminal = isatty(STDIN_FILENO);
-  output_is_a_terminal = isatty(STDOUT_FILENO);
+terminal_use start_terminal() {
+  terminal_use use = {isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
+  output_is_a_terminal = use.output;
   std::atexit(finish_terminal);
-  if (!input_is_a_terminal)
-    return;
+  if (!use.input)
+    return use;
   enter_program_mode();
   install_unless_ignored(SIGINT, on_terminating_signal);
   install_unless_ignored(SIGTERM, on_terminating_signal);
   install_unless_ignored(SIGHUP, on_terminating_signal);
   install_unless_ignored(SIGQUIT, on_terminating_signal);
   install_unless_ignored(SIGTSTP, on_stop_signal);
-}
-
-bool input_is_terminal() {
-  return input_is_a_terminal;
-}
-
-bool output_is_terminal() {
-  return output_is_a_terminal;
+  return use;
 }
 
 key read_terminal_key() {

@@ -4,13 +4,16 @@
 
 #include "console/input.h"
 
-// On first call: learns whether standard input and output are terminals,
-// switches an input terminal to the programs' mode, and arranges for the
-// terminal's own settings to come back on every way out.
-void start_terminal();
+struct terminal_use {
+  bool input;   // standard input is a terminal
+  bool output;  // standard output is a terminal
+};
 
-bool input_is_terminal();
-bool output_is_terminal();
+// Called once, before any other console action: learns which standard
+// streams are terminals, switches an input terminal to the programs' mode,
+// and arranges for the terminal's own settings to come back on every way
+// out.
+terminal_use start_terminal();
 
 // The next key from the input terminal. May be key_kind::resumed when the
 // program was stopped and continued meanwhile.

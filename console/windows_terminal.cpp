@@ -108,11 +108,7 @@ key character_key(char32_t code) {
 
 }  // namespace
 
-void start_terminal() {
-  static bool started = false;
-  if (started)
-    return;
-  started = true;
+terminal_use start_terminal() {
   // The data is the same bytes on every platform: no line-end translation.
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
@@ -122,23 +118,17 @@ void start_terminal() {
   input_is_a_console = GetConsoleMode(input_handle, &console_input_mode) != 0;
   output_is_a_console = GetConsoleMode(output_handle, &mode) != 0;
   std::atexit(finish_terminal);
-  if (!input_is_a_console && !output_is_a_console)
-    return;
+  terminal_use use = {input_is_a_console, output_is_a_console};
+  if (!use.input && !use.output)
+    return use;
   console_output_code_page = GetConsoleOutputCP();
   SetConsoleCtrlHandler(on_console_event, TRUE);
   program_mode_active = 1;
-  if (output_is_a_console)
+  if (use.output)
     SetConsoleOutputCP(CP_UTF8);
-  if (input_is_a_console)
+  if (use.input)
     SetConsoleMode(input_handle, ENABLE_PROCESSED_INPUT);
-}
-
-bool input_is_terminal() {
-  return input_is_a_console;
-}
-
-bool output_is_terminal() {
-  return output_is_a_console;
+  return use;
 }
 
 key read_terminal_key() {
