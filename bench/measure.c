@@ -1,5 +1,5 @@
-/* Runs a command once and prints its wall time in seconds and its peak
- * resident memory in kilobytes. Being small, it keeps the memory of the
+/* Runs a command once and prints its wall time and its CPU time (user and
+ * system) in seconds, and its peak resident memory in kilobytes. Being small, it keeps the memory of the
  * process that starts it out of the figure. */
 #include <stdio.h>
 #include <sys/resource.h>
@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
   clock_gettime(CLOCK_MONOTONIC, &end);
   double seconds =
       (double)(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
-  fprintf(stderr, "%.9f %ld\n", seconds, usage.ru_maxrss);
+  double cpu = (double)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  fprintf(stderr, "%.9f %.6f %ld\n", seconds, cpu, usage.ru_maxrss);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

@@ -2,10 +2,11 @@
 """Measures the four programs against their floors, in one run.
 
 Builds the release preset, makes data files of 1,000, 100,000 and 1,000,000
-records with stepentry itself, and prints each figure as the median of
-several runs, with the ratios that matter and the peak memory of each run.
-Only ratios measured here, in the same run, mean anything: the machines are
-shared and their speed varies.
+records with stepentry itself, and prints the wall and CPU time of each
+command as the median of several runs with their spread, the ratios that
+matter and the peak memory of each run. The commands compared are run in
+turn, and only ratios measured here, in the same run, mean anything: the
+machines are shared and their speed varies.
 """
 import os
 import shutil
@@ -45,7 +46,8 @@ def answers(count):
 
 def run_once(command, cwd, stdin_bytes=None, stdout_path=os.devnull):
     """Runs the command once under the small measuring helper, which keeps
-    this script's own memory out of the peak; returns (seconds, peak kB)."""
+    this script's own memory out of the peak; returns (wall seconds, CPU
+    seconds, peak kB)."""
     with open(stdout_path, "wb") as out:
         child = subprocess.run(
             [os.path.join(BUILD, "measure")] + command, cwd=cwd, stdout=out,
@@ -53,14 +55,37 @@ def run_once(command, cwd, stdin_bytes=None, stdout_path=os.devnull):
             stdin=None if stdin_bytes is not None else subprocess.DEVNULL)
     if child.returncode != 0:
         sys.exit("%s failed: %s" % (command, child.stderr.decode()))
-    seconds, peak = child.stderr.decode().split()[-2:]
-    return float(seconds), int(peak)
+    wall, cpu, peak = child.stderr.decode().split()[-3:]
+    return float(wall), float(cpu), int(peak)
 
 
-def measure(command, cwd, runs, **kwargs):
-    results = [run_once(command, cwd, **kwargs) for _ in range(runs)]
-    return (statistics.median(r[0] for r in results),
-            max(r[1] for r in results))
+def measure_in_turn(commands, cwd, runs, **kwargs):
+    """Runs each of the named commands once per round, in turn, after one
+    round that is not counted, so that a change in the machine's speed
+    touches all of them alike. Returns each name's list of runs."""
+    results = {name: [] for name in commands}
+    for round_number in range(runs + 1):
+        for name, command in commands.items():
+            result = run_once(command, cwd, **kwargs)
+            if round_number > 0:
+                results[name].append(result)
+    return results
+
+
+def spread(values):
+    return statistics.median(values), min(values), max(values)
+
+
+def figure(values, digits):
+    median, low, high = spread(values)
+    return "%.*f (%.*f-%.*f)" % (digits, median, digits, low, digits, high)
+
+
+def ratio(runs, floor_runs):
+    """The ratio of two commands measured in the same rounds, round by
+    round, for wall and CPU time."""
+    return tuple([a[i] / b[i] for a, b in zip(runs, floor_runs)]
+                 for i in (0, 1))
 
 
 def main():
@@ -69,70 +94,77 @@ def main():
     ratios = []
     work = tempfile.mkdtemp(prefix="people-bench-")
     try:
-        listing_time = {}
+        listing_runs = {}
         for size in SIZES + [20]:
             folder = os.path.join(work, str(size))
             os.mkdir(folder)
             run_once([program("stepentry")], folder, stdin_bytes=answers(size))
             expected = os.path.join(folder, "expected.txt")
             run_once([program("steplist")], folder, stdout_path=expected)
-            output = os.path.join(folder, "out.txt")
-            runs = 5 if size >= 1_000_000 else 9
-            for name, command in [
-                ("steplist", [program("steplist")]),
-                ("bulklist", [program("bulklist")]),
-                ("cat (floor)", ["cat", expected]),
-                ("python lister", [sys.executable,
-                                   os.path.join(ROOT, "bench",
-                                                "python_lister.py")]),
-            ]:
-                if size == 20 and name != "bulklist":
-                    continue
-                seconds, peak = measure(command, folder, runs,
-                                        stdout_path=output)
-                listing_time[(name, size)] = seconds
-                rows.append(("%s, %d records" % (name, size), seconds, peak))
+            commands = {
+                "steplist": [program("steplist")],
+                "bulklist": [program("bulklist")],
+                "cat (floor)": ["cat", expected],
+                "python lister": [sys.executable,
+                                  os.path.join(ROOT, "bench",
+                                               "python_lister.py")],
+            }
+            if size == 20:
+                commands = {"bulklist": commands["bulklist"]}
+            runs = 11 if size >= 1_000_000 else 21
+            results = measure_in_turn(commands, folder, runs,
+                                      stdout_path=os.path.join(folder,
+                                                               "out.txt"))
+            for name, measured in results.items():
+                listing_runs[(name, size)] = measured
+                rows.append(("%s, %d records" % (name, size), measured))
 
         feed = os.path.join(work, "feed")
         os.mkdir(feed)
-        people = answers(100_000)
-        seconds, peak = measure([program("stepentry")], feed, 5,
-                                stdin_bytes=people)
-        rows.append(("stepentry fed 100000 people", seconds, peak))
+        results = measure_in_turn({"stepentry": [program("stepentry")]}, feed,
+                                  5, stdin_bytes=answers(100_000))
+        rows.append(("stepentry fed 100000 people", results["stepentry"]))
 
-        startup = {}
         start_folder = os.path.join(work, "start")
         os.mkdir(start_folder)
-        for name in ["empty C program", "stepentry", "bulkentry", "steplist",
-                     "bulklist"]:
-            command = [empty] if name == "empty C program" else [program(name)]
-            open(os.path.join(start_folder, "fwrite.bin"), "wb").close()
-            seconds, peak = measure(command, start_folder, 51)
-            startup[name] = seconds
-            rows.append(("start-up: %s" % name, seconds, peak))
+        open(os.path.join(start_folder, "fwrite.bin"), "wb").close()
+        commands = {"empty C program": [empty]}
+        for name in ["stepentry", "bulkentry", "steplist", "bulklist"]:
+            commands[name] = [program(name)]
+        startup = measure_in_turn(commands, start_folder, 51)
+        for name, measured in startup.items():
+            rows.append(("start-up: %s" % name, measured))
 
         for size in SIZES:
-            step = listing_time[("steplist", size)]
+            step = listing_runs[("steplist", size)]
             ratios.append(("steplist / cat floor, %d records" % size,
-                           step / listing_time[("cat (floor)", size)]))
+                           ratio(step, listing_runs[("cat (floor)", size)])))
+            ratios.append(("bulklist / cat floor, %d records" % size,
+                           ratio(listing_runs[("bulklist", size)],
+                                 listing_runs[("cat (floor)", size)])))
             ratios.append(("python lister / steplist, %d records" % size,
-                           listing_time[("python lister", size)] / step))
-        ratios.append(("bulklist 1000000 records / bulklist 20 records",
-                       listing_time[("bulklist", 1_000_000)] /
-                       listing_time[("bulklist", 20)]))
+                           ratio(listing_runs[("python lister", size)], step)))
         for name in ["stepentry", "bulkentry", "steplist", "bulklist"]:
             ratios.append(("start-up %s / empty C program" % name,
-                           startup[name] / startup["empty C program"]))
+                           ratio(startup[name], startup["empty C program"])))
     finally:
         shutil.rmtree(work)
 
-    print("%-45s %12s %14s" % ("run (median)", "seconds", "peak RSS kB"))
-    for label, seconds, peak in rows:
-        print("%-45s %12.6f %14d" % (label, seconds, peak))
+    print("Medians, with the fastest and slowest run in brackets; CPU time "
+          "is user + system.")
     print()
-    print("%-52s %8s" % ("ratio", "value"))
-    for label, value in ratios:
-        print("%-52s %8.2f" % (label, value))
+    print("%-38s %-28s %-28s %10s" % ("run", "wall s", "cpu s", "peak kB"))
+    for label, measured in rows:
+        print("%-38s %-28s %-28s %10d" % (
+            label, figure([r[0] for r in measured], 6),
+            figure([r[1] for r in measured], 6),
+            max(r[2] for r in measured)))
+    print()
+    print("Ratios round by round: median (lowest-highest).")
+    print()
+    print("%-45s %-20s %-20s" % ("ratio", "wall", "cpu"))
+    for label, (wall, cpu) in ratios:
+        print("%-45s %-20s %-20s" % (label, figure(wall, 2), figure(cpu, 2)))
 
 
 if __name__ == "__main__":
