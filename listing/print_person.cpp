@@ -9,26 +9,40 @@
 
 namespace {
 
+// "00" to "99", so that numbers are written two digits at a time.
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324"
+    "25262728293031323334353637383940414243444546474849"
+    "50515253545556575859606162636465666768697071727374"
+    "75767778798081828384858687888990919293949596979899";
+
+char* append_pair(char* out, unsigned value) {
+  std::memcpy(out, digit_pairs + 2 * value, 2);
+  return out + 2;
+}
+
+template <std::size_t size>
+char* append(char* out, const char (&text)[size]) {
+  std::memcpy(out, text, size - 1);
+  return out + size - 1;
+}
+
 bool is_control(unsigned char c) {
   return c < 0x20 || c == 0x7F;
 }
 
-char* append(char* out, const char* text) {
-  std::size_t length = std::strlen(text);
-  std::memcpy(out, text, length);
-  return out + length;
-}
-
+// Shows the name up to its terminator, with control bytes as "?". All 24
+// bytes are mapped and copied, since a fixed length takes a few vector
+// instructions where a loop to the terminator takes a branch per byte; the
+// output has room for them, and only the name's own length counts.
 char* append_name(char* out, const char (&name)[sizeof person_record::name]) {
   const void* terminator = std::memchr(name, '\0', sizeof name);
   std::size_t length = terminator
                            ? static_cast<std::size_t>(
                                  static_cast<const char*>(terminator) - name)
                            : sizeof name;
-  std::memcpy(out, name, length);
-  // Written without a branch, so that the compiler can do many at a time.
-  for (std::size_t i = 0; i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(out[i]);
+  for (std::size_t i = 0; i < sizeof name; ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
     out[i] = is_control(c) ? '?' : static_cast<char>(c);
   }
   return out + length;
@@ -36,18 +50,19 @@ char* append_name(char* out, const char (&name)[sizeof person_record::name]) {
 
 // As "%03d": at least three characters, zeros after the sign.
 char* append_age(char* out, std::int32_t age) {
+  if (age >= 0 && age < 1000) {
+    // The ages people have.
+    *out++ = static_cast<char>('0' + age / 100);
+    return append_pair(out, static_cast<unsigned>(age % 100));
+  }
   std::int64_t magnitude = age;
-  if (magnitude < 0) {
+  if (age < 0) {
     *out++ = '-';
     magnitude = -magnitude;
+    if (magnitude < 10)
+      *out++ = '0';
   }
-  char digits[16];
-  char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-  std::size_t count = static_cast<std::size_t>(end - digits);
-  for (std::size_t width = age < 0 ? 2 : 3; count < width; --width)
-    *out++ = '0';
-  std::memcpy(out, digits, count);
-  return out + count;
+  return std::to_chars(out, out + 16, magnitude).ptr;
 }
 
 // Heights as people type them take a short road: the double's exact value
@@ -69,15 +84,18 @@ bool append_short_height(char*& out, double height) {
     rounded = hundredths >> shift;
     std::uint64_t rest = hundredths & ((std::uint64_t{1} << shift) - 1);
     std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (rounded & 1) != 0))
-      ++rounded;
+    // Without a branch: whether a height rounds up is anyone's guess.
+    rounded += rest > half || (rest == half && (rounded & 1) != 0);
   }
   if (std::signbit(height))
     *out++ = '-';
-  out = std::to_chars(out, out + 24, rounded / 100).ptr;
+  std::uint64_t whole = rounded / 100;
+  if (whole < 10)
+    *out++ = static_cast<char>('0' + whole);
+  else
+    out = std::to_chars(out, out + 24, whole).ptr;
   *out++ = '.';
-  *out++ = static_cast<char>('0' + rounded % 100 / 10);
-  *out++ = static_cast<char>('0' + rounded % 10);
+  out = append_pair(out, static_cast<unsigned>(rounded % 100));
   return true;
 }
 
@@ -104,7 +122,14 @@ std::size_t format_person(const person_record& person,
 
 void print_person(const person_record& person) {
   char text[person_text_capacity];
-  std::fwrite(text, 1, format_person(person, text), stdout);
+  std::size_t length = format_person(person, text);
+  // The programs have one thread, so taking the stream's lock for every
+  // person is pure cost in a listing of millions; glibc can skip it.
+#if defined(__GLIBC__)
+  fwrite_unlocked(text, 1, length, stdout);
+#else
+  std::fwrite(text, 1, length, stdout);
+#endif
 }
 
 bool listing_complete() {

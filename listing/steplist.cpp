@@ -6,6 +6,21 @@
 #include "listing/print_person.h"
 #include "record/person_record.h"
 
+namespace {
+
+// Reads the next whole record. The program has one thread, so taking the
+// stream's lock for every record is pure cost in a file of millions; glibc
+// can skip it.
+bool read_record(person_record& person, std::FILE* file) {
+#if defined(__GLIBC__)
+  return fread_unlocked(&person, record_size, 1, file) == 1;
+#else
+  return std::fread(&person, record_size, 1, file) == 1;
+#endif
+}
+
+}  // namespace
+
 int main() {
   clrscr();
   std::FILE* file = open_data_file(data_direction::reading);
@@ -13,7 +28,7 @@ int main() {
   char read_ahead[1 << 16];
   std::setvbuf(file, read_ahead, _IOFBF, sizeof read_ahead);
   person_record person;
-  while (std::fread(&person, record_size, 1, file) == 1)
+  while (read_record(person, file))
     print_person(person);
   getch();
   std::fclose(file);
