@@ -3,27 +3,19 @@
 #include "console/console.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "console/input.h"
 #include "console/terminal.h"
 
 namespace {
 
-class piped_source : public byte_source {
- public:
-  int next_byte(int) override {
-    int byte = std::getchar();
-    return byte == EOF ? end_of_input : byte;
-  }
-};
+terminal_use terminals;
 
 key_reader& piped_keys() {
-  static piped_source piped;
-  static key_reader reader = make_key_reader(piped);
+  static key_reader reader = make_key_reader(piped_input(), terminals.encoding);
   return reader;
 }
-
-terminal_use terminals;
 
 void start() {
   static bool started = false;
@@ -38,6 +30,18 @@ void start() {
     std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
   }
   std::fflush(stdout);
+}
+
+// A zero-width joiner at the end of what a terminal was sent joins whatever
+// it is sent next, even after the cursor has moved (tmux does so), so one
+// at the end of the answer is shown only with the character it joins.
+int without_trailing_joiner(const char* text, int length) {
+  constexpr char joiner[] = "\xE2\x80\x8D";
+  constexpr int joiner_length = sizeof joiner - 1;
+  if (length >= joiner_length &&
+      std::memcmp(text + length - joiner_length, joiner, joiner_length) == 0)
+    return length - joiner_length;
+  return length;
 }
 
 void show(const char* bytes, int length) {
@@ -76,7 +80,7 @@ void clrscr() {
 char* cgets(char* buffer) {
   start();
   int capacity = static_cast<unsigned char>(buffer[0]) - 1;
-  line_editor line = make_line_editor(buffer + 2, capacity);
+  line_editor line = make_line_editor(buffer + 2, capacity, terminals.encoding);
   if (!terminals.input) {
     read_piped_line(piped_keys(), line);
   } else {
@@ -86,8 +90,17 @@ char* cgets(char* buffer) {
         break;
       if (step.refused && terminals.output)
         show("\a", 1);
-      if (step.echo_length > 0)
-        show(step.echo, step.echo_length);
+      int echo_length = without_trailing_joiner(step.echo, step.echo_length);
+      if (step.redraw) {
+        show_answer_again(line.text,
+                          without_trailing_joiner(line.text, line.length),
+                          step.erased_columns, step.echo, echo_length);
+        continue;
+      }
+      if (step.from_start)
+        mark_answer_start();
+      if (echo_length > 0)
+        show(step.echo, echo_length);
     }
   }
   buffer[1] = static_cast<char>(line.length);

@@ -1,5 +1,10 @@
 #include "console/input.h"
 
+#include <cwchar>
+#include <cwctype>
+
+#include "console/unicode.h"
+
 namespace {
 
 constexpr int escape = 0x1B;
@@ -39,7 +44,7 @@ int utf8_continuations(int lead) {
 // A UTF-8 sequence is one character, and one that is cut short is dropped
 // whole. Other bytes from 0x80 up are characters of their own, as in the
 // older 8-bit encodings.
-key read_character(key_reader& reader, int first, int wait_ms) {
+key read_utf8_character(key_reader& reader, int first, int wait_ms) {
   key result = make_key(key_kind::character, first);
   result.length = 1;
   for (int wanted = utf8_continuations(first); wanted > 0; --wanted) {
@@ -51,6 +56,42 @@ key read_character(key_reader& reader, int first, int wait_ms) {
     result.bytes[result.length++] = static_cast<unsigned char>(byte);
   }
   return result;
+}
+
+// A multibyte character of the locale's codeset, whole. One that is cut
+// short, invalid or not printable is dropped; a byte that made it invalid
+// may start the next key.
+key read_locale_character(key_reader& reader, int first, int wait_ms) {
+  key result = make_key(key_kind::character, first);
+  std::mbstate_t state{};
+  for (int byte = first;; byte = next(reader, wait_ms)) {
+    if (byte < 0 || result.length == static_cast<int>(sizeof result.bytes)) {
+      put_back(reader, byte);
+      return make_key(key_kind::ignored, first);
+    }
+    char c = static_cast<char>(byte);
+    wchar_t wide;
+    std::size_t used = std::mbrtowc(&wide, &c, 1, &state);
+    if (used == static_cast<std::size_t>(-2)) {
+      result.bytes[result.length++] = static_cast<unsigned char>(byte);
+      continue;
+    }
+    if (used == static_cast<std::size_t>(-1)) {
+      if (result.length > 0)
+        put_back(reader, byte);
+      return make_key(key_kind::ignored, first);
+    }
+    result.bytes[result.length++] = static_cast<unsigned char>(byte);
+    if (!std::iswprint(static_cast<std::wint_t>(wide)))
+      return make_key(key_kind::ignored, first);
+    return result;
+  }
+}
+
+key read_character(key_reader& reader, int first, int wait_ms) {
+  if (reader.encoding == text_encoding::locale)
+    return read_locale_character(reader, first, wait_ms);
+  return read_utf8_character(reader, first, wait_ms);
 }
 
 // Consumes the rest of an escape sequence whose Escape has been read.
@@ -92,10 +133,11 @@ key make_key(key_kind kind, int first_byte) {
   return result;
 }
 
-key_reader make_key_reader(byte_source& source) {
+key_reader make_key_reader(byte_source& source, text_encoding encoding) {
   key_reader reader{};
   reader.source = &source;
   reader.pending = no_byte;
+  reader.encoding = encoding;
   return reader;
 }
 
@@ -118,10 +160,11 @@ key read_key(key_reader& reader) {
   return read_character(reader, byte, key_gap_ms);
 }
 
-line_editor make_line_editor(char* text, int capacity) {
+line_editor make_line_editor(char* text, int capacity, text_encoding encoding) {
   line_editor line{};
   line.text = text;
   line.capacity = capacity < 0 ? 0 : capacity;
+  line.encoding = encoding;
   line.text[0] = '\0';
   return line;
 }
@@ -140,11 +183,74 @@ bool add_character(line_editor& line, const key& typed) {
   return true;
 }
 
-bool remove_character(line_editor& line) {
+// The code point of a stored UTF-8 character. A byte from 0x80 up that
+// came on its own counts as the Latin-1 character of that value.
+char32_t code_point_of(const char* bytes, int length) {
+  if (length == 1)
+    return static_cast<unsigned char>(bytes[0]);
+  char32_t code_point = static_cast<unsigned char>(bytes[0]) & (0x7F >> length);
+  for (int i = 1; i < length; ++i)
+    code_point =
+        (code_point << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+  return code_point;
+}
+
+// The last grapheme cluster of the line: its first character and its width.
+// Where a cluster begins depends on what comes before it (a run of flags,
+// say), so the walk starts at the beginning of the line.
+struct cluster {
+  int offset;
+  int first_character;
+  int width;
+};
+
+cluster last_cluster(const line_editor& line) {
+  grapheme_breaker breaker = make_grapheme_breaker();
+  cluster last{};
+  for (int i = 0, offset = 0; i < line.characters; ++i) {
+    int length = line.character_length[i];
+    char32_t code_point = code_point_of(line.text + offset, length);
+    if (starts_cluster(breaker, code_point))
+      last = cluster{offset, i, 0};
+    last.width += unicode_width(code_point);
+    offset += length;
+  }
+  return last;
+}
+
+int remove_cluster(line_editor& line) {
+  cluster last = last_cluster(line);
+  line.length = last.offset;
+  line.characters = last.first_character;
+  line.text[line.length] = '\0';
+  return last.width;
+}
+
+// Removes the last multibyte character of the locale's codeset. Returns its
+// width: one column in an 8-bit codeset.
+int remove_locale_character(line_editor& line) {
+  int length = line.character_length[--line.characters];
+  line.length -= length;
+  wchar_t wide;
+  std::mbstate_t state{};
+  std::size_t used = std::mbrtowc(&wide, line.text + line.length,
+                                  static_cast<std::size_t>(length), &state);
+  line.text[line.length] = '\0';
+  if (used == static_cast<std::size_t>(-1) ||
+      used == static_cast<std::size_t>(-2))
+    return 1;
+  return unicode_width(static_cast<char32_t>(wide));
+}
+
+// Removes the last character and stores its width; false when the line is
+// empty.
+bool remove_character(line_editor& line, int* width) {
   if (line.characters == 0)
     return false;
-  line.length -= line.character_length[--line.characters];
-  line.text[line.length] = '\0';
+  if (line.encoding == text_encoding::locale)
+    *width = remove_locale_character(line);
+  else
+    *width = remove_cluster(line);
   return true;
 }
 
@@ -155,6 +261,12 @@ edit_step edit_line(line_editor& line, const key& typed) {
   switch (typed.kind) {
     case key_kind::character:
       if (add_character(line, typed)) {
+        step.from_start = line.characters == 1;
+        // A terminal draws a character joined to the one before it (a
+        // combining mark, a skin tone, an emoji after a ZWJ) as it draws
+        // the whole cluster only when it gets them together.
+        step.redraw = line.encoding == text_encoding::utf8 &&
+                      last_cluster(line).first_character < line.characters - 1;
         step.echo = line.text + line.length - typed.length;
         step.echo_length = typed.length;
       } else {
@@ -162,14 +274,12 @@ edit_step edit_line(line_editor& line, const key& typed) {
       }
       break;
     case key_kind::backspace:
-      if (remove_character(line)) {
-        step.echo = "\b \b";
-        step.echo_length = 3;
-      }
+      step.redraw = remove_character(line, &step.erased_columns);
       break;
     case key_kind::resumed:
       // The screen may have changed while the program was stopped; show
       // what has been typed so far again.
+      step.from_start = true;
       step.echo = line.text;
       step.echo_length = line.length;
       break;

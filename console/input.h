@@ -22,13 +22,25 @@ class byte_source {
   ~byte_source() = default;
 };
 
+// How bytes make characters.
+enum class text_encoding {
+  // UTF-8, where Backspace removes what a person sees as one character: a
+  // grapheme cluster.
+  utf8,
+  // The codeset of the locale's LC_CTYPE, as the C library's multibyte
+  // functions read it; a character is one of its multibyte characters.
+  locale,
+};
+
 // A source with room for the byte that turned out to start the next key.
 struct key_reader {
   byte_source* source;
   int pending;  // or no_byte
+  text_encoding encoding;
 };
 
-key_reader make_key_reader(byte_source& source);
+key_reader make_key_reader(byte_source& source,
+                           text_encoding encoding = text_encoding::utf8);
 
 enum class key_kind { character, enter, backspace, ignored, resumed, end };
 
@@ -42,9 +54,9 @@ struct key {
 key make_key(key_kind kind, int first_byte);
 
 // Reads one key typed at a terminal: a printable character (a whole UTF-8
-// sequence is one), Enter, Backspace, the end of input, or a key that is
-// ignored (an escape sequence, a lone Escape, another control key, a UTF-8
-// sequence cut short).
+// sequence, or multibyte character of the locale, is one), Enter, Backspace,
+// the end of input, or a key that is ignored (an escape sequence, a lone
+// Escape, another control key, a sequence cut short or invalid).
 key read_key(key_reader& reader);
 
 // A line being edited in place. The text is kept terminated and never holds
@@ -53,16 +65,28 @@ struct line_editor {
   char* text;
   int capacity;
   int length;
-  int characters;
+  text_encoding encoding;
+  int characters;  // code points in UTF-8
   unsigned char character_length[255];
 };
 
-line_editor make_line_editor(char* text, int capacity);
+line_editor make_line_editor(char* text, int capacity,
+                             text_encoding encoding = text_encoding::utf8);
 
 struct edit_step {
   bool done;     // Enter or the end of input ended the line
   bool refused;  // a character did not fit
-  const char* echo;
+  // The echo is the whole text and belongs where the answer starts on the
+  // screen: the first character, or all of it again after the program was
+  // stopped and continued.
+  bool from_start;
+  // The answer must be shown again whole instead of the echo: the last
+  // character left the line (it is erased_columns wide by Unicode's East
+  // Asian Width, and the echo is empty), or the echo joined the character
+  // before it.
+  bool redraw;
+  int erased_columns;
+  const char* echo;  // added at the cursor
   int echo_length;
 };
 

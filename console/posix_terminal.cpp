@@ -4,7 +4,12 @@
 // echo; the routines echo what they accept. The terminal's own settings come
 // back on every way out: a normal end, exit, the terminating signals, and
 // Ctrl+Z, after which the program's mode returns when it is continued.
+//
+// Text is encoded as the locale's LC_CTYPE says; only LC_CTYPE is taken
+// from the environment, so numbers are still read with a point.
 #include <errno.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -24,6 +29,9 @@ termios terminal_settings;
 volatile sig_atomic_t program_mode_active = 0;
 volatile sig_atomic_t continued = 0;
 bool output_is_a_terminal = false;
+// The output terminal takes cursor controls: it is not a dumb one.
+bool cursor_controls = false;
+text_encoding encoding = text_encoding::utf8;
 
 void enter_program_mode() {
   if (tcgetattr(STDIN_FILENO, &terminal_settings) != 0)
@@ -128,15 +136,45 @@ class terminal_source : public byte_source {
 
 key_reader& terminal_keys() {
   static terminal_source terminal;
-  static key_reader reader = make_key_reader(terminal);
+  static key_reader reader = make_key_reader(terminal, encoding);
   return reader;
+}
+
+class piped_source : public byte_source {
+ public:
+  int next_byte(int) override {
+    int byte = std::getchar();
+    return byte == EOF ? end_of_input : byte;
+  }
+};
+
+// UTF-8 when the locale's codeset is, and also in the C locale, since that
+// is what terminals send today when nothing is set; the locale's codeset
+// otherwise.
+text_encoding locale_encoding() {
+  const char* locale = setlocale(LC_CTYPE, "");
+  if (locale == nullptr || std::strcmp(locale, "C") == 0 ||
+      std::strcmp(locale, "POSIX") == 0)
+    return text_encoding::utf8;
+  const char* codeset = nl_langinfo(CODESET);
+  if (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)
+    return text_encoding::utf8;
+  return text_encoding::locale;
+}
+
+bool is_dumb_terminal() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
 }  // namespace
 
 terminal_use start_terminal() {
-  terminal_use use = {isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1};
+  encoding = locale_encoding();
+  terminal_use use = {isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1,
+                      encoding};
   output_is_a_terminal = use.output;
+  cursor_controls = use.output && !is_dumb_terminal();
   std::atexit(finish_terminal);
   if (!use.input)
     return use;
@@ -153,10 +191,37 @@ key read_terminal_key() {
   return read_key(terminal_keys());
 }
 
+byte_source& piped_input() {
+  static piped_source piped;
+  return piped;
+}
+
 void clear_terminal() {
-  const char* term = std::getenv("TERM");
-  if (term != nullptr && std::strcmp(term, "dumb") == 0)
+  if (!cursor_controls)
     return;
   std::fputs("\033[H\033[2J", stdout);
+  std::fflush(stdout);
+}
+
+void mark_answer_start() {
+  if (cursor_controls)
+    std::fputs("\0337", stdout);  // save the cursor
+}
+
+// Terminals disagree on how wide some characters are (emoji above all), so
+// counting columns back could leave debris or eat the prompt: the answer is
+// written again from its start instead. Where there are no cursor controls,
+// backspaces by Unicode's width are all there is.
+void show_answer_again(const char* text, int length, int erased_columns,
+                       const char* echo, int echo_length) {
+  if (cursor_controls) {
+    // Back to the saved cursor, and clear to the end of the screen.
+    std::fputs("\0338\033[J", stdout);
+    std::fwrite(text, 1, static_cast<std::size_t>(length), stdout);
+  } else {
+    for (int i = 0; i < erased_columns; ++i)
+      std::fputs("\b \b", stdout);
+    std::fwrite(echo, 1, static_cast<std::size_t>(echo_length), stdout);
+  }
   std::fflush(stdout);
 }

@@ -2,8 +2,10 @@
 //
 // Keys are read as console key events, without line input and without echo;
 // the routines echo what they accept. Text goes to the console as UTF-8, as
-// names are stored. The console's own modes come back on every way out: a
-// normal end, exit, and Ctrl+C or Ctrl+Break.
+// names are stored, and piped text that is not UTF-8 is converted from the
+// ANSI code page, the code page of text files, so that a data file written
+// on Windows holds UTF-8 too. The console's own modes come back on every way
+// out: a normal end, exit, and Ctrl+C or Ctrl+Break.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -23,6 +25,7 @@ bool output_is_a_console = false;
 DWORD console_input_mode = 0;
 UINT console_output_code_page = 0;
 volatile LONG program_mode_active = 0;
+COORD answer_start = {0, 0};
 
 void leave_program_mode() {
   if (InterlockedExchange(&program_mode_active, 0) == 0)
@@ -106,6 +109,60 @@ key character_key(char32_t code) {
   return result;
 }
 
+// Piped input, a line at a time: a line that is not valid UTF-8 is taken to
+// be in the ANSI code page and converted. Longer lines than a line buffer
+// holds lose their end, which no answer keeps anyway.
+class piped_source : public byte_source {
+ public:
+  int next_byte(int) override {
+    if (position_ == length_ && !read_line())
+      return end_of_input;
+    return static_cast<unsigned char>(line_[position_++]);
+  }
+
+ private:
+  bool read_line() {
+    char raw[256];
+    int raw_length = 0;
+    bool line_end = false;
+    int byte;
+    while ((byte = std::getchar()) != EOF) {
+      if (byte == '\n') {
+        line_end = true;
+        break;
+      }
+      if (raw_length < static_cast<int>(sizeof raw))
+        raw[raw_length++] = static_cast<char>(byte);
+    }
+    if (raw_length == 0 && !line_end)
+      return false;
+    length_ = as_utf8(raw, raw_length);
+    if (line_end)
+      line_[length_++] = '\n';
+    position_ = 0;
+    return true;
+  }
+
+  int as_utf8(const char* raw, int raw_length) {
+    if (raw_length == 0 ||
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, raw, raw_length,
+                            nullptr, 0) > 0) {
+      CopyMemory(line_, raw, static_cast<SIZE_T>(raw_length));
+      return raw_length;
+    }
+    wchar_t wide[256];
+    int wide_length =
+        MultiByteToWideChar(GetACP(), 0, raw, raw_length, wide, 256);
+    return WideCharToMultiByte(CP_UTF8, 0, wide, wide_length, line_,
+                               static_cast<int>(sizeof line_) - 1, nullptr,
+                               nullptr);
+  }
+
+  char line_[1024];
+  int length_ = 0;
+  int position_ = 0;
+};
+
 }  // namespace
 
 terminal_use start_terminal() {
@@ -118,7 +175,8 @@ terminal_use start_terminal() {
   input_is_a_console = GetConsoleMode(input_handle, &console_input_mode) != 0;
   output_is_a_console = GetConsoleMode(output_handle, &mode) != 0;
   std::atexit(finish_terminal);
-  terminal_use use = {input_is_a_console, output_is_a_console};
+  terminal_use use = {input_is_a_console, output_is_a_console,
+                      text_encoding::utf8};
   if (!use.input && !use.output)
     return use;
   console_output_code_page = GetConsoleOutputCP();
@@ -172,4 +230,42 @@ void clear_terminal() {
   FillConsoleOutputAttribute(output_handle, screen.wAttributes, cells, home,
                              &written);
   SetConsoleCursorPosition(output_handle, home);
+}
+
+byte_source& piped_input() {
+  static piped_source piped;
+  return piped;
+}
+
+void mark_answer_start() {
+  std::fflush(stdout);
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (output_is_a_console && GetConsoleScreenBufferInfo(output_handle, &screen))
+    answer_start = screen.dwCursorPosition;
+}
+
+// The console knows where the answer started: back there, blank the rest
+// of the screen buffer, and write the text again, however wide the console
+// drew what changed.
+void show_answer_again(const char* text, int length, int erased_columns,
+                       const char* echo, int echo_length) {
+  std::fflush(stdout);
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (!output_is_a_console ||
+      !GetConsoleScreenBufferInfo(output_handle, &screen)) {
+    for (int i = 0; i < erased_columns; ++i)
+      std::fputs("\b \b", stdout);
+    std::fwrite(echo, 1, static_cast<std::size_t>(echo_length), stdout);
+    std::fflush(stdout);
+    return;
+  }
+  DWORD cells = static_cast<DWORD>(screen.dwSize.Y - answer_start.Y) *
+                    static_cast<DWORD>(screen.dwSize.X) -
+                static_cast<DWORD>(answer_start.X);
+  DWORD written;
+  FillConsoleOutputCharacterW(output_handle, L' ', cells, answer_start,
+                              &written);
+  SetConsoleCursorPosition(output_handle, answer_start);
+  std::fwrite(text, 1, static_cast<std::size_t>(length), stdout);
+  std::fflush(stdout);
 }

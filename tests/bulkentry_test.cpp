@@ -48,10 +48,10 @@ TEST(BulkEntryAtTerminal, AnyKeyButLowercaseYStopsAfterOnePerson) {
     enter_person(program, "Jan", "42", "1.8", k.key);
     EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
     EXPECT_EQ(program.screen(),
-              clear_screen +
-                  "\r\nPodaj nazwe: Jan\r\nPodaj wiek: 42\r\nPodaj wysokosc: "
-                  "1.8\r\nCzy dodac nowe dane? (y/n)? " +
-                  k.echo + "\r\n");
+              clear_screen + "\r\nPodaj nazwe: " + answer_start + "Jan" +
+                  "\r\nPodaj wiek: " + answer_start + "42" +
+                  "\r\nPodaj wysokosc: " + answer_start + "1.8" +
+                  "\r\nCzy dodac nowe dane? (y/n)? " + k.echo + "\r\n");
     EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
   }
 }

@@ -60,19 +60,11 @@ void write_all(int fd, const std::string& bytes) {
   }
 }
 
-// PEOPLE_TEST_WRAPPER, when set, is a command that runs each program, such
-// as a memory checker: its words, split at spaces, go before the program.
 [[noreturn]] void exec_program(const std::string& program,
                                const std::string& dir) {
   if (chdir(dir.c_str()) != 0)
     _exit(126);
-  std::vector<std::string> words;
-  if (const char* wrapper = getenv("PEOPLE_TEST_WRAPPER")) {
-    std::istringstream split(wrapper);
-    for (std::string word; split >> word;)
-      words.push_back(word);
-  }
-  words.push_back(program);
+  std::vector<std::string> words = program_command(program);
   std::vector<char*> arguments;
   for (std::string& word : words)
     arguments.push_back(word.data());
@@ -144,6 +136,19 @@ void report_value(int fd, int value) {
 
 // PEOPLE_PROGRAM_DIR and PEOPLE_PROGRAM_SUFFIX, when set, point the tests at
 // programs built elsewhere, such as the Windows ones run under Wine.
+// PEOPLE_TEST_WRAPPER, when set, is a command that runs each program, such
+// as a memory checker: its words, split at spaces, go before the program.
+std::vector<std::string> program_command(const std::string& program) {
+  std::vector<std::string> words;
+  if (const char* wrapper = getenv("PEOPLE_TEST_WRAPPER")) {
+    std::istringstream split(wrapper);
+    for (std::string word; split >> word;)
+      words.push_back(word);
+  }
+  words.push_back(program);
+  return words;
+}
+
 std::string program_path(const std::string& name) {
   const char* dir = getenv("PEOPLE_PROGRAM_DIR");
   const char* suffix = getenv("PEOPLE_PROGRAM_SUFFIX");
@@ -341,16 +346,6 @@ bool pty_program::wait_for(const std::string& text) {
   }
 }
 
-bool pty_program::wait_for_drawn(const std::string& text) {
-  auto deadline = deadline_from_now();
-  while (drawn_screen(screen_).find(text) == std::string::npos) {
-    if (remaining_ms(deadline) == 0)
-      return false;
-    read_screen(remaining_ms(deadline));
-  }
-  return true;
-}
-
 bool pty_program::wait_until_stopped() {
   int status;
   while (read_report(&status, deadline_ms)) {
@@ -504,6 +499,12 @@ bool killed_by(int status, int signal_number) {
 }
 
 const std::string clear_screen = "\x1B[H\x1B[2J";
+const std::string answer_start =
+    "\x1B"
+    "7";
+const std::string answer_again =
+    "\x1B"
+    "8\x1B[J";
 
 std::string on_screen(const std::string& text) {
   std::string screen;

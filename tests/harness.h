@@ -6,11 +6,14 @@
 #include <termios.h>
 
 #include <string>
-
-#include "tests/drawn_screen.h"
+#include <vector>
 
 // Where the program under test was built.
 std::string program_path(const std::string& name);
+
+// The words that run the program: PEOPLE_TEST_WRAPPER's, if it is set (a
+// memory checker, Wine), then the program.
+std::vector<std::string> program_command(const std::string& program);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
@@ -86,8 +89,6 @@ class pty_program {
   bool wait_for_program_mode();
   // Waits until text appears on the screen after what earlier waits found.
   bool wait_for(const std::string& text);
-  // Waits until the screen, as a terminal would draw it, shows text.
-  bool wait_for_drawn(const std::string& text);
   // Waits until the program is stopped.
   bool wait_until_stopped();
   // Waits until the program sits blocked, waiting for input; false when it
@@ -162,6 +163,12 @@ bool killed_by(int status, int signal_number);
 
 // What clrscr sends to the terminal of the tests (TERM=xterm).
 extern const std::string clear_screen;
+// What the line input sends before the first character of an answer: the
+// cursor is saved, to come back to when the answer is shown again.
+extern const std::string answer_start;
+// What it sends to show the answer again: back to the saved cursor, and
+// the rest of the screen cleared.
+extern const std::string answer_again;
 
 // Text as a terminal shows it: each line end arrives as CR LF.
 std::string on_screen(const std::string& text);

@@ -54,6 +54,9 @@ edited edit(byte_source& source, int capacity = 20) {
       break;
     result.refused += step.refused;
     result.echo.append(step.echo, static_cast<std::size_t>(step.echo_length));
+    // Showing the answer again shows as <erased columns>.
+    if (step.redraw)
+      result.echo += "<" + std::to_string(step.erased_columns) + ">";
   }
   result.text.assign(text, static_cast<std::size_t>(line.length));
   EXPECT_EQ(std::string(text).size(), result.text.size());
@@ -79,13 +82,13 @@ TEST(LineEditor, TypedKeys) {
       {"plain", "Jan\r", "Jan", "Jan", 0},
       {"linefeed ends too", "Jan\n", "Jan", "Jan", 0},
       {"empty", "\r", "", "", 0},
-      {"backspace", "Jam\x7Fn\r", "Jan", "Jam\b \bn", 0},
-      {"ctrl-h", "Jam\x08n\r", "Jan", "Jam\b \bn", 0},
+      {"backspace", "Jam\x7Fn\r", "Jan", "Jam<1>n", 0},
+      {"ctrl-h", "Jam\x08n\r", "Jan", "Jam<1>n", 0},
       {"backspace on empty line", "\x7F\x7Fx\r", "x", "x", 0},
       {"backspace over a two-byte character", "Zo\xC5\xBC\x7F\r", "Zo",
-       "Zo\xC5\xBC\b \b", 0},
+       "Zo\xC5\xBC<1>", 0},
       {"backspace over a four-byte character", "a\xF0\x9F\x98\x80\x7F\r", "a",
-       "a\xF0\x9F\x98\x80\b \b", 0},
+       "a\xF0\x9F\x98\x80<2>", 0},
       {"arrow left", "Ja\x1B[Dn\r", "Jan", "Jan", 0},
       {"arrows in keypad mode", "J\x1BOAa\x1BOBn\r", "Jan", "Jan", 0},
       {"home and function keys", "\x1B[HJ\x1B[15~a\x1B[1;5Cn\r", "Jan", "Jan",
@@ -107,7 +110,7 @@ TEST(LineEditor, TypedKeys) {
       {"twenty fit", twenty + "\r", twenty, twenty, 0},
       {"twenty-first refused", twenty + "uv\r", twenty, twenty, 2},
       {"room after a refusal is used", twenty + "u\x7Fz\r",
-       "abcdefghijklmnopqrsz", twenty + "\b \bz", 1},
+       "abcdefghijklmnopqrsz", twenty + "<1>z", 1},
       {"multi-byte character that would not fit whole",
        "abcdefghijklmnopqrs\xC5\xBC"
        "x\r",
@@ -128,7 +131,60 @@ TEST(LineEditor, TypedKeys) {
 TEST(LineEditor, BackspaceRemovesCharactersNotBytes) {
   edited result = edit("\xC5\xBC\xC3\xB3\x7F\x7F\r");
   EXPECT_EQ(result.text, "");
-  EXPECT_EQ(result.echo, "\xC5\xBC\xC3\xB3\b \b\b \b");
+  EXPECT_EQ(result.echo, "\xC5\xBC\xC3\xB3<1><1>");
+}
+
+// Backspace takes away what a person sees as one character, with all its
+// code points, and says how wide Unicode makes it.
+TEST(LineEditor, BackspaceRemovesGraphemeClusters) {
+  struct cluster_case {
+    const char* name;
+    std::string typed;  // then one Backspace
+    std::string left;
+    int columns;
+  } cases[] = {
+      {"wide", "\u65E5\u672C\u8A9E", "\u65E5\u672C", 2},
+      {"combining accent", "xe\u0301", "x", 1},
+      {"skin tone", "\U0001F44D\U0001F3FD", "", 2},
+      {"variation selector", "\u263A\uFE0F", "", 1},
+      {"flag", "a\U0001F1F5\U0001F1F1", "a", 2},
+      {"third regional indicator", "\U0001F1F5\U0001F1F1\U0001F1F5",
+       "\U0001F1F5\U0001F1F1", 1},
+      {"family joined by ZWJ", "\U0001F468\u200D\U0001F469\u200D\U0001F467", "",
+       6},
+      {"Hangul jamo", "\u1100\u1161\u11A8", "", 2},
+  };
+  for (const cluster_case& c : cases) {
+    scripted_source source(c.typed + "\x7F");
+    key_reader reader = make_key_reader(source);
+    char text[32];
+    line_editor line = make_line_editor(text, 20);
+    edit_step step{};
+    for (key typed = read_key(reader); typed.kind != key_kind::end;
+         typed = read_key(reader))
+      step = edit_line(line, typed);
+    EXPECT_EQ(std::string(text), c.left) << c.name;
+    EXPECT_TRUE(step.redraw) << c.name;
+    EXPECT_EQ(step.erased_columns, c.columns) << c.name;
+  }
+}
+
+// A terminal draws a cluster whole only when it gets it whole.
+TEST(LineEditor, CharacterJoiningTheOneBeforeShowsTheAnswerAgain) {
+  EXPECT_EQ(edit("ae\u0301\U0001F44D\U0001F3FDb\r").echo,
+            "ae\u0301<0>\U0001F44D\U0001F3FD<0>b");
+}
+
+TEST(LineEditor, EchoOfTheFirstCharacterMarksTheAnswersStart) {
+  scripted_source source(std::vector<int>{'J', 'a', 0x7F, 0x7F, 'E', resumed});
+  key_reader reader = make_key_reader(source);
+  char text[32];
+  line_editor line = make_line_editor(text, 20);
+  std::string starts;
+  for (edit_step step = edit_line(line, read_key(reader)); !step.done;
+       step = edit_line(line, read_key(reader)))
+    starts += step.from_start ? '|' : '.';
+  EXPECT_EQ(starts, "|...||");
 }
 
 TEST(LineEditor, EndOfInputEndsTheLineWithWhatWasTyped) {

@@ -1,74 +1,161 @@
-// Sessions checked on the screen as a terminal draws it, so that they hold
-// for any console that gets the text there, Wine's included.
+// Typed sessions as a person sees them, in a real terminal emulator.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/harness.h"
+#include "tests/tmux_session.h"
 
 namespace {
 
 const std::string stepentry = program_path("stepentry");
 const std::string steplist = program_path("steplist");
 
-TEST(Screen, DrawnScreenFollowsTheCursor) {
-  EXPECT_EQ(drawn_screen("ab\r\ncd"), "ab\ncd\n");
-  EXPECT_EQ(drawn_screen("junk\x1B[H\x1B[2J\r\nPodaj: Zo\xC5\xBC\b \be"),
-            "\nPodaj: Zoe\n");
-  EXPECT_EQ(drawn_screen("\x1B[?25lP\x1B[?25h\x1B[K\x1B[1Cx\x1B]0;title\a"),
-            "P x\n");
-  EXPECT_EQ(drawn_screen("abc\x1B[3;2Hz\x1B[1;2H\x1B[K"), "a\n\n z\n");
+const std::string name_prompt = "Podaj nazwe: ";
+
+// The line of the screen that the answer to the name prompt is on.
+std::string name_line(tmux_session& session) {
+  std::string screen = session.settled_screen();
+  std::string::size_type start = screen.find("Podaj nazwe:");
+  if (start == std::string::npos)
+    return "(no name prompt) " + screen;
+  return screen.substr(start, screen.find('\n', start) - start);
 }
 
-// Types one key and waits until the screen shows what it should.
-void press(pty_program& program, const std::string& key,
-           const std::string& then_drawn) {
-  program.type(key);
-  ASSERT_TRUE(program.wait_for_drawn(then_drawn))
-      << drawn_screen(program.screen());
+// A line as the screen shows it: what tmux captures holds the zero-width
+// joiners it drew only at times, so they are left out on both sides, and
+// blanks at the end of a line are not told apart from the empty rest of it.
+std::string as_captured(std::string text) {
+  const std::string joiner = "\u200D";
+  for (std::string::size_type at;
+       (at = text.find(joiner)) != std::string::npos;)
+    text.erase(at, joiner.size());
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 TEST(Screen, TypedEntrySession) {
   temp_dir dir;
-  pty_program entry(stepentry, dir.path());
-  ASSERT_TRUE(entry.wait_for_program_mode());
-  ASSERT_TRUE(entry.wait_for_drawn("Podaj nazwe:"));
-  press(entry, "Z", "Podaj nazwe: Z");
-  press(entry, "o", "Podaj nazwe: Zo");
-  press(entry, "\xC5\xBC", "Podaj nazwe: Zo\xC5\xBC");
-  press(entry, "\x7F", "Podaj nazwe: Zo\n");
-  press(entry, "e", "Podaj nazwe: Zoe");
-  entry.type("\x1B[D");
-  press(entry, "\r", "Podaj wiek:");
-  press(entry, "4", "Podaj wiek: 4");
-  press(entry, "2", "Podaj wiek: 42");
-  press(entry, "\r", "Podaj wysokosc:");
-  for (const char* typed : {"1", "1.", "1.8"})
-    press(entry, std::string(1, typed[std::strlen(typed) - 1]),
-          std::string("Podaj wysokosc: ") + typed);
-  press(entry, "\r", "Czy dodac nowe dane? (y/n)?");
+  tmux_session entry(stepentry, dir.path());
+  ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
+  struct step {
+    const char* key;  // typed, or a tmux key name
+    bool named;
+    const char* shown;
+  } steps[] = {
+      {"Z", false, "Podaj nazwe: Z"},
+      {"o", false, "Podaj nazwe: Zo"},
+      {"\xC5\xBC", false, "Podaj nazwe: Zo\xC5\xBC"},
+      {"BSpace", true, "Podaj nazwe: Zo\n"},
+      {"e", false, "Podaj nazwe: Zoe"},
+      {"Left", true, "Podaj nazwe: Zoe\n"},
+      {"Enter", true, "Podaj wiek:"},
+      {"42", false, "Podaj wiek: 42"},
+      {"Enter", true, "Podaj wysokosc:"},
+      {"1.8", false, "Podaj wysokosc: 1.8"},
+      {"Enter", true, "Czy dodac nowe dane? (y/n)?"},
+  };
+  for (const step& s : steps) {
+    if (s.named)
+      entry.press(s.key);
+    else
+      entry.type(s.key);
+    EXPECT_NE(entry.settled_screen().find(s.shown), std::string::npos)
+        << s.key << "\n"
+        << entry.screen();
+  }
   entry.type("n");
-  EXPECT_TRUE(exited_with(entry.wait_for_exit(), 0));
-  EXPECT_EQ(drawn_screen(entry.screen()),
+  EXPECT_EQ(entry.wait_for_exit(), 0);
+  EXPECT_EQ(entry.screen(),
             "\nPodaj nazwe: Zoe\nPodaj wiek: 42\nPodaj wysokosc: 1.8\n"
             "Czy dodac nowe dane? (y/n)? n\n");
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("Zoe", 42, 1.8));
+}
+
+// After every key the name line shows exactly the text that will be
+// stored, with the cursor just after it where the terminal puts it when it
+// draws that text afresh; Backspace takes off a whole character as a
+// person sees it, however wide the terminal drew it.
+TEST(Screen, NameLineShowsWhatWillBeStored) {
+  struct key {
+    std::string typed;  // empty for Backspace
+    std::string stored;
+  };
+  const std::string back;
+  struct name_case {
+    const char* what;
+    std::vector<key> keys;
+  } cases[] = {
+      {"two-byte letter", {{"Zo\xC5\xBC", "Zo\xC5\xBC"}, {back, "Zo"}}},
+      {"wide characters",
+       {{"\u65E5\u672C\u8A9E", "\u65E5\u672C\u8A9E"},
+        {back, "\u65E5\u672C"},
+        {back, "\u65E5"}}},
+      {"combining accent",
+       {{"xe", "xe"}, {"\u0301", "xe\u0301"}, {back, "x"}, {"a", "xa"}}},
+      {"skin tone",
+       {{"a\U0001F44D\U0001F3FD", "a\U0001F44D\U0001F3FD"}, {back, "a"}}},
+      {"variation selector",
+       {{"\u263A\uFE0Fb", "\u263A\uFE0Fb"},
+        {back, "\u263A\uFE0F"},
+        {back, ""}}},
+      {"flag", {{"\U0001F1F5\U0001F1F1", "\U0001F1F5\U0001F1F1"}, {back, ""}}},
+      {"family joined by ZWJ",
+       {{"\U0001F468\u200D\U0001F469\u200D\U0001F467",
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+        {back, ""},
+        {"J", "J"}}},
+      {"twenty bytes of three-byte characters",
+       {{"\u65E5\u672C\u8A9E\u65E5\u672C\u8A9E\u65E5",
+         "\u65E5\u672C\u8A9E\u65E5\u672C\u8A9E"},
+        {back, "\u65E5\u672C\u8A9E\u65E5\u672C"},
+        {"ab", "\u65E5\u672C\u8A9E\u65E5\u672Cab"}}},
+  };
+  for (const name_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    tmux_session entry(stepentry, dir.path());
+    ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
+    std::string stored;
+    for (const key& k : c.keys) {
+      if (k.typed.empty())
+        entry.press("BSpace");
+      else
+        entry.type(k.typed);
+      stored = k.stored;
+      EXPECT_EQ(as_captured(name_line(entry)),
+                as_captured(name_prompt + stored))
+          << "after " << (k.typed.empty() ? "Backspace" : k.typed);
+      EXPECT_EQ(entry.cursor_x(), entry.cursor_after(name_prompt + stored))
+          << "after " << (k.typed.empty() ? "Backspace" : k.typed);
+    }
+    entry.press("Enter");
+    ASSERT_TRUE(entry.wait_for("Podaj wiek:"));
+    entry.type("1");
+    entry.press("Enter");
+    ASSERT_TRUE(entry.wait_for("Podaj wysokosc:"));
+    entry.type("1");
+    entry.press("Enter");
+    ASSERT_TRUE(entry.wait_for("(y/n)?"));
+    entry.type("n");
+    EXPECT_EQ(entry.wait_for_exit(), 0);
+    EXPECT_EQ(read_file(dir.data_file()), record_bytes(stored, 1, 1.0));
+  }
 }
 
 TEST(Screen, ListingWaitsForAKey) {
   temp_dir dir;
   write_file(dir.data_file(),
              record_bytes("Jan", 42, 1.8) + record_bytes("Ewa", 30, 1.65));
-  pty_program listing(steplist, dir.path());
-  ASSERT_TRUE(listing.wait_for_program_mode());
-  ASSERT_TRUE(listing.wait_for_drawn("Wysokosc: 1.65"));
-  ASSERT_TRUE(listing.wait_until_waiting_for_key());
-  listing.type("x");
-  EXPECT_TRUE(exited_with(listing.wait_for_exit(), 0));
-  EXPECT_EQ(drawn_screen(listing.screen()),
+  tmux_session listing(steplist, dir.path());
+  ASSERT_TRUE(listing.wait_for("Wysokosc: 1.65"));
+  EXPECT_EQ(listing.settled_screen(),
             "\nNazwa: Jan\nWiek: 042\nWysokosc: 1.80\n\nNazwa: Ewa\nWiek: "
             "030\nWysokosc: 1.65\n");
+  EXPECT_FALSE(listing.has_ended());
+  listing.type("x");
+  EXPECT_EQ(listing.wait_for_exit(), 0);
 }
 
 }  // namespace

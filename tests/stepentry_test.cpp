@@ -23,10 +23,12 @@ TEST(StepEntryAtTerminal, TwoPeopleTypedKeyByKey) {
 
   EXPECT_TRUE(exited_with(status, 0)) << status;
   EXPECT_EQ(program.screen(),
-            clear_screen +
-                "\r\nPodaj nazwe: Jan\r\nPodaj wiek: 42\r\nPodaj wysokosc: 1.8"
-                "\r\nCzy dodac nowe dane? (y/n)? y"
-                "\r\nPodaj nazwe: Ewa\r\nPodaj wiek: 30\r\nPodaj wysokosc: 1.65"
+            clear_screen + "\r\nPodaj nazwe: " + answer_start + "Jan" +
+                "\r\nPodaj wiek: " + answer_start + "42" +
+                "\r\nPodaj wysokosc: " + answer_start + "1.8" +
+                "\r\nCzy dodac nowe dane? (y/n)? y" + "\r\nPodaj nazwe: " +
+                answer_start + "Ewa" + "\r\nPodaj wiek: " + answer_start +
+                "30" + "\r\nPodaj wysokosc: " + answer_start + "1.65" +
                 "\r\nCzy dodac nowe dane? (y/n)? n\r\n");
   EXPECT_EQ(read_file(dir.data_file()),
             record_bytes("Jan", 42, 1.8) + record_bytes("Ewa", 30, 1.65));
@@ -46,10 +48,11 @@ TEST(StepEntryAtTerminal, EditingTheName) {
       {"backspace over a two-byte character",
        "Zo\xC5\xBC\x7F"
        "e",
-       "Zoe", "Zo\xC5\xBC\b \be"},
-      {"arrows leave no trace", "Ja\x1B[D\x1B[C\x1B[An", "Jan", "Jan"},
+       "Zoe", answer_start + "Zo\xC5\xBC" + answer_again + "Zoe"},
+      {"arrows leave no trace", "Ja\x1B[D\x1B[C\x1B[An", "Jan",
+       answer_start + "Jan"},
       {"the twenty-first character is refused", "abcdefghijklmnopqrstu",
-       "abcdefghijklmnopqrst", "abcdefghijklmnopqrst\a"},
+       "abcdefghijklmnopqrst", answer_start + "abcdefghijklmnopqrst\a"},
   };
   for (const editing_case& c : cases) {
     SCOPED_TRACE(c.what);
