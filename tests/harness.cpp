@@ -221,7 +221,7 @@ bool holds_open(pid_t pid, const std::string& path) {
 }
 
 pty_program::pty_program(const std::string& program, const std::string& dir,
-                         const std::string& term) {
+                         const std::string& term, const std::string& locale) {
   // Settle on the settings the terminal starts with, so that the test can
   // compare against them whatever the program does.
   int probe_master;
@@ -250,7 +250,7 @@ pty_program::pty_program(const std::string& program, const std::string& dir,
     close(report[0]);
     close(release[1]);
     setenv("TERM", term.c_str(), 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LC_ALL", locale.c_str(), 1);
     pid_t job = fork();
     if (job == 0) {
       setpgid(0, 0);

@@ -66,7 +66,8 @@ bool holds_open(pid_t pid, const std::string& path);
 class pty_program {
  public:
   pty_program(const std::string& program, const std::string& dir,
-              const std::string& term = "xterm");
+              const std::string& term = "xterm",
+              const std::string& locale = "C.UTF-8");
   ~pty_program();
   pty_program(const pty_program&) = delete;
   pty_program& operator=(const pty_program&) = delete;

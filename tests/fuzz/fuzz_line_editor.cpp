@@ -41,32 +41,43 @@ class fuzz_source : public byte_source {
   unsigned timed_waits_ = 0;
 };
 
-// What the echo has put on the screen line: the characters shown, each with
-// its length, so that an erase can be checked against what it erases.
+// What the echo has put on the screen line.
 struct screen_line {
   char bytes[64];
   int length;
-  int lengths[64];
-  int characters;
 };
 
 void show(screen_line& screen, const edit_step& step, const line_editor& line,
           const key& typed) {
-  if (step.echo_length == 0)
-    return;
-  if (step.echo_length == 3 && std::memcmp(step.echo, "\b \b", 3) == 0 &&
-      typed.kind == key_kind::backspace) {
-    FUZZ_CHECK(screen.characters > 0);
-    screen.length -= screen.lengths[--screen.characters];
+  if (step.redraw && typed.kind == key_kind::backspace) {
+    // Backspace takes back exactly the removed character: what stays on the
+    // screen is the text, and something was removed.
+    FUZZ_CHECK(step.echo_length == 0);
+    FUZZ_CHECK(line.length < screen.length);
+    FUZZ_CHECK(std::memcmp(screen.bytes, line.text, line.length) == 0);
+    FUZZ_CHECK(step.erased_columns >= 0 &&
+               step.erased_columns <= 2 * (screen.length - line.length));
+    screen.length = line.length;
     return;
   }
-  FUZZ_CHECK(typed.kind == key_kind::character);
-  FUZZ_CHECK(step.echo_length == typed.length);
-  FUZZ_CHECK(std::memcmp(step.echo, typed.bytes, typed.length) == 0);
+  if (step.echo_length == 0) {
+    FUZZ_CHECK(!step.redraw);
+    return;
+  }
+  FUZZ_CHECK(typed.kind == key_kind::character ||
+             typed.kind == key_kind::resumed);
+  if (typed.kind == key_kind::resumed) {
+    FUZZ_CHECK(step.from_start && step.echo == line.text);
+    screen.length = 0;
+  } else {
+    FUZZ_CHECK(step.echo_length == typed.length);
+    FUZZ_CHECK(std::memcmp(step.echo, typed.bytes, typed.length) == 0);
+  }
+  // A character joined to the one before it shows the answer again whole;
+  // on the screen that adds the same bytes.
   FUZZ_CHECK(screen.length + step.echo_length <= line.capacity);
   std::memcpy(screen.bytes + screen.length, step.echo, step.echo_length);
   screen.length += step.echo_length;
-  screen.lengths[screen.characters++] = step.echo_length;
 }
 
 }  // namespace
@@ -91,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       check_answer(line.text, line.length, 20);
     }
     check_answer(line.text, line.length, 20);
-    // The screen shows exactly the text: erases took back what Backspace
+    // The screen shows exactly the text: Backspace took back what it
     // removed, no more and no less.
     FUZZ_CHECK(screen.length == line.length);
     FUZZ_CHECK(std::memcmp(screen.bytes, line.text, line.length) == 0);
