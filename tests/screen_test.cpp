@@ -1,5 +1,6 @@
 // Typed sessions as a person sees them, in a real terminal emulator.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -33,6 +34,21 @@ std::string as_captured(std::string text) {
     text.erase(at, joiner.size());
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+// Wine's console writes characters beyond U+FFFF to a terminal as U+FFFD,
+// and loses track of the columns they take, so what the Windows programs
+// show of them, and of the answer after them, cannot be checked there.
+bool screen_shows_astral_characters() {
+  const char* suffix = getenv("PEOPLE_PROGRAM_SUFFIX");
+  return suffix == nullptr || std::string(suffix) != ".exe";
+}
+
+bool has_astral_characters(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0xF0)
+      return true;
+  return false;
 }
 
 TEST(Screen, TypedEntrySession) {
@@ -118,12 +134,17 @@ TEST(Screen, NameLineShowsWhatWillBeStored) {
     tmux_session entry(stepentry, dir.path());
     ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
     std::string stored;
+    bool screen_checked = true;
     for (const key& k : c.keys) {
       if (k.typed.empty())
         entry.press("BSpace");
       else
         entry.type(k.typed);
       stored = k.stored;
+      if (has_astral_characters(k.typed) && !screen_shows_astral_characters())
+        screen_checked = false;
+      if (!screen_checked)
+        continue;
       EXPECT_EQ(as_captured(name_line(entry)),
                 as_captured(name_prompt + stored))
           << "after " << (k.typed.empty() ? "Backspace" : k.typed);
