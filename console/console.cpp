@@ -91,14 +91,14 @@ char* cgets(char* buffer) {
       if (step.refused && terminals.output)
         show("\a", 1);
       int echo_length = without_trailing_joiner(step.echo, step.echo_length);
-      if (step.redraw) {
-        show_answer_again(line.text,
-                          without_trailing_joiner(line.text, line.length),
-                          step.erased_columns, step.echo, echo_length);
+      if (step.redraw && redraw_answer(line.text, without_trailing_joiner(
+                                                      line.text, line.length)))
         continue;
-      }
       if (step.from_start)
         mark_answer_start();
+      // Without a redraw, backspaces by Unicode's width are all there is.
+      for (int i = 0; i < step.erased_columns; ++i)
+        show("\b \b", 3);
       if (echo_length > 0)
         show(step.echo, echo_length);
     }

@@ -208,20 +208,12 @@ void mark_answer_start() {
     std::fputs("\0337", stdout);  // save the cursor
 }
 
-// Terminals disagree on how wide some characters are (emoji above all), so
-// counting columns back could leave debris or eat the prompt: the answer is
-// written again from its start instead. Where there are no cursor controls,
-// backspaces by Unicode's width are all there is.
-void show_answer_again(const char* text, int length, int erased_columns,
-                       const char* echo, int echo_length) {
-  if (cursor_controls) {
-    // Back to the saved cursor, and clear to the end of the screen.
-    std::fputs("\0338\033[J", stdout);
-    std::fwrite(text, 1, static_cast<std::size_t>(length), stdout);
-  } else {
-    for (int i = 0; i < erased_columns; ++i)
-      std::fputs("\b \b", stdout);
-    std::fwrite(echo, 1, static_cast<std::size_t>(echo_length), stdout);
-  }
+bool redraw_answer(const char* text, int length) {
+  if (!cursor_controls)
+    return false;
+  // Back to the saved cursor, and clear to the end of the screen.
+  std::fputs("\0338\033[J", stdout);
+  std::fwrite(text, 1, static_cast<std::size_t>(length), stdout);
   std::fflush(stdout);
+  return true;
 }

@@ -29,10 +29,9 @@ void clear_terminal();
 // Remembers that the answer being typed starts where the cursor is now.
 void mark_answer_start();
 
-// Shows the answer again whole, as text now holds it: after its last
-// character was taken away (erased_columns wide by Unicode, though a
-// terminal may have drawn it otherwise), or after the echo, the last bytes
-// of text, joined the character before it. Where the screen cannot be
-// redrawn, the erased columns are backspaced over and the echo is added.
-void show_answer_again(const char* text, int length, int erased_columns,
-                       const char* echo, int echo_length);
+// Writes the answer again from where it starts on the screen, clearing
+// what was there. Terminals disagree on how wide some characters are (emoji
+// above all), so counting columns back could leave debris or eat the
+// prompt; drawing the text afresh cannot. Returns false where the screen cannot
+// be redrawn (a dumb terminal, output that is not a terminal).
+bool redraw_answer(const char* text, int length);

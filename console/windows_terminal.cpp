@@ -247,18 +247,12 @@ void mark_answer_start() {
 // The console knows where the answer started: back there, blank the rest
 // of the screen buffer, and write the text again, however wide the console
 // drew what changed.
-void show_answer_again(const char* text, int length, int erased_columns,
-                       const char* echo, int echo_length) {
+bool redraw_answer(const char* text, int length) {
   std::fflush(stdout);
   CONSOLE_SCREEN_BUFFER_INFO screen;
   if (!output_is_a_console ||
-      !GetConsoleScreenBufferInfo(output_handle, &screen)) {
-    for (int i = 0; i < erased_columns; ++i)
-      std::fputs("\b \b", stdout);
-    std::fwrite(echo, 1, static_cast<std::size_t>(echo_length), stdout);
-    std::fflush(stdout);
-    return;
-  }
+      !GetConsoleScreenBufferInfo(output_handle, &screen))
+    return false;
   DWORD cells = static_cast<DWORD>(screen.dwSize.Y - answer_start.Y) *
                     static_cast<DWORD>(screen.dwSize.X) -
                 static_cast<DWORD>(answer_start.X);
@@ -268,4 +262,5 @@ void show_answer_again(const char* text, int length, int erased_columns,
   SetConsoleCursorPosition(output_handle, answer_start);
   std::fwrite(text, 1, static_cast<std::size_t>(length), stdout);
   std::fflush(stdout);
+  return true;
 }

@@ -82,6 +82,29 @@ TEST(StepEntryAtTerminal, EditingTheName) {
   }
 }
 
+// A dumb terminal takes no cursor controls: Backspace goes back by the
+// width Unicode gives the character.
+TEST(StepEntryAtTerminal, DumbTerminalBackspacesByUnicodeWidth) {
+  temp_dir dir;
+  pty_program program(stepentry, dir.path(), "dumb");
+  ASSERT_TRUE(program.wait_for_program_mode());
+  ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+  program.type("\xE6\x97\xA5");  // a wide character
+  program.type("e");
+  program.type("\xCC\x81");  // a combining accent, joined to the e
+  program.type("\x7F");
+  program.type("\x7F");
+  program.type("\r");
+  finish_person(program, "1", "1", "n");
+  EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+  EXPECT_NE(program.screen().find("Podaj nazwe: \xE6\x97\xA5"
+                                  "e\xCC\x81\b \b"
+                                  "\b \b\b \b\r\nPodaj wiek: "),
+            std::string::npos)
+      << program.screen();
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes("", 1, 1.0));
+}
+
 TEST(StepEntryAtTerminal, CtrlCRestoresTheTerminalAndKeepsFinishedPeople) {
   temp_dir dir;
   pty_program program(stepentry, dir.path());
