@@ -194,6 +194,14 @@ run_result run_without_input(const std::string& program,
 
 int run_with_output_to(const std::string& program, const std::string& dir,
                        const std::string& output_path) {
+  pid_t child = start_with_output_to(program, dir, output_path);
+  int status = -1;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+pid_t start_with_output_to(const std::string& program, const std::string& dir,
+                           const std::string& output_path) {
   pid_t child = fork();
   check(child >= 0, "fork");
   if (child == 0) {
@@ -204,9 +212,7 @@ int run_with_output_to(const std::string& program, const std::string& dir,
     close(STDIN_FILENO);
     exec_program(program, dir);
   }
-  int status = -1;
-  waitpid(child, &status, 0);
-  return status;
+  return child;
 }
 
 bool holds_open(pid_t pid, const std::string& path) {

@@ -57,6 +57,10 @@ run_result run_without_input(const std::string& program,
 int run_with_output_to(const std::string& program, const std::string& dir,
                        const std::string& output_path);
 
+// Starts the program as run_with_output_to does, without waiting for it.
+pid_t start_with_output_to(const std::string& program, const std::string& dir,
+                           const std::string& output_path);
+
 // Whether the process holds the file open.
 bool holds_open(pid_t pid, const std::string& path);
 

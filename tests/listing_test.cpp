@@ -1,12 +1,16 @@
 // The listing programs run on data files fixed byte for byte, at a terminal
 // and with their output redirected.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "record/person_record.h"
 #include "tests/harness.h"
 
 namespace {
@@ -88,6 +92,43 @@ TEST(Listing, BothProgramsListFilesFixedByteForByte) {
 TEST(Listing, OnlyStepListGoesPastTwentyPeople) {
   EXPECT_EQ(listing_of(steplist, numbered_records(25)), numbered_listing(25));
   EXPECT_EQ(listing_of(bulklist, numbered_records(25)), numbered_listing(20));
+}
+
+// A data file past 2 GiB needs 64-bit file offsets, on 32-bit x86 and on
+// Windows too. The file is sparse: three people, then zeros.
+TEST(Listing, BothProgramsOpenAFileLargerThanTwoGiB) {
+  temp_dir dir;
+  std::string people = numbered_records(3);
+  write_file(dir.data_file(), people);
+  const off_t large = (off_t{1} << 31) + 2 * static_cast<off_t>(record_size);
+  ASSERT_EQ(truncate(dir.data_file().c_str(), large), 0);
+  std::string empty_people;
+  for (int i = 3; i < table_capacity; ++i)
+    empty_people += shown("", "000", "0.00");
+  run_result bulk = run_without_input(bulklist, dir.path());
+  EXPECT_TRUE(exited_with(bulk.status, 0));
+  EXPECT_EQ(bulk.output, numbered_listing(3) + empty_people);
+  // steplist would list a hundred million people: its start is enough.
+  std::string output = dir.file("steplist.txt");
+  pid_t step = start_with_output_to(steplist, dir.path(), output);
+  std::string start = numbered_listing(3) + shown("", "000", "0.00");
+  // Until it has shown that much, ends, or a generous deadline passes.
+  auto shown_so_far = [&output] {
+    std::error_code no_file_yet;
+    auto size = std::filesystem::file_size(output, no_file_yet);
+    return no_file_yet ? 0 : size;
+  };
+  for (int wait = 0; wait < 15000 && shown_so_far() < start.size() &&
+                     waitpid(step, nullptr, WNOHANG) == 0;
+       ++wait)
+    usleep(2000);
+  kill(step, SIGKILL);
+  waitpid(step, nullptr, 0);
+  std::ifstream shown_by_step(output, std::ios::binary);
+  std::string beginning(start.size(), '\0');
+  shown_by_step.read(beginning.data(),
+                     static_cast<std::streamsize>(start.size()));
+  EXPECT_EQ(beginning, start);
 }
 
 TEST(Listing, UnwritableOutputEndsWithStatusOne) {
