@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures the four programs against their floors, in one run.
 
-Builds the release preset, makes data files of 1,000, 100,000 and 1,000,000
+Builds the release preset (static programs) and the package preset (as
+the Debian package links them), makes data files of 1,000, 100,000 and 1,000,000
 records with stepentry itself, and prints the wall and CPU time of each
 command as the median of several runs with their spread, the ratios that
 matter and the peak memory of each run. The commands compared are run in
@@ -17,14 +18,18 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build", "release")
+# The programs as the Debian package links them: the C library dynamically.
+PACKAGE_BUILD = os.path.join(ROOT, "build", "package")
+PROGRAMS = ["stepentry", "bulkentry", "steplist", "bulklist"]
 SIZES = [1_000, 100_000, 1_000_000]
 
 
 def build():
-    subprocess.run(["cmake", "--preset", "release"], cwd=ROOT, check=True,
-                   stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", "--preset", "release"], cwd=ROOT,
-                   check=True, stdout=subprocess.DEVNULL)
+    for preset in ["release", "package"]:
+        subprocess.run(["cmake", "--preset", preset], cwd=ROOT, check=True,
+                       stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", "--preset", preset], cwd=ROOT,
+                       check=True, stdout=subprocess.DEVNULL)
     for helper in ["empty", "measure"]:
         subprocess.run(["cc", "-O2", "-o", os.path.join(BUILD, helper),
                         os.path.join(ROOT, "bench", helper + ".c")],
@@ -129,8 +134,10 @@ def main():
         os.mkdir(start_folder)
         open(os.path.join(start_folder, "fwrite.bin"), "wb").close()
         commands = {"empty C program": [empty]}
-        for name in ["stepentry", "bulkentry", "steplist", "bulklist"]:
+        for name in PROGRAMS:
             commands[name] = [program(name)]
+            commands[name + " (package)"] = [os.path.join(PACKAGE_BUILD,
+                                                          name)]
         startup = measure_in_turn(commands, start_folder, 51)
         for name, measured in startup.items():
             rows.append(("start-up: %s" % name, measured))
@@ -144,9 +151,11 @@ def main():
                                  listing_runs[("cat (floor)", size)])))
             ratios.append(("python lister / steplist, %d records" % size,
                            ratio(listing_runs[("python lister", size)], step)))
-        for name in ["stepentry", "bulkentry", "steplist", "bulklist"]:
-            ratios.append(("start-up %s / empty C program" % name,
-                           ratio(startup[name], startup["empty C program"])))
+        for name in PROGRAMS:
+            for build_name in [name, name + " (package)"]:
+                ratios.append(("start-up %s / empty C program" % build_name,
+                               ratio(startup[build_name],
+                                     startup["empty C program"])))
     finally:
         shutil.rmtree(work)
 
