@@ -30,7 +30,7 @@ def build():
                        stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", "--preset", preset], cwd=ROOT,
                        check=True, stdout=subprocess.DEVNULL)
-    for helper in ["empty", "measure"]:
+    for helper in ["empty", "write_record", "measure"]:
         subprocess.run(["cc", "-O2", "-o", os.path.join(BUILD, helper),
                         os.path.join(ROOT, "bench", helper + ".c")],
                        check=True)
@@ -133,7 +133,9 @@ def main():
         start_folder = os.path.join(work, "start")
         os.mkdir(start_folder)
         open(os.path.join(start_folder, "fwrite.bin"), "wb").close()
-        commands = {"empty C program": [empty]}
+        commands = {"empty C program": [empty],
+                    "C program writing one record": [
+                        os.path.join(BUILD, "write_record")]}
         for name in PROGRAMS:
             commands[name] = [program(name)]
             commands[name + " (package)"] = [os.path.join(PACKAGE_BUILD,
@@ -156,24 +158,31 @@ def main():
                 ratios.append(("start-up %s / empty C program" % build_name,
                                ratio(startup[build_name],
                                      startup["empty C program"])))
+        # An entry program with no input still creates the data file and
+        # writes one person: a floor of its own.
+        for name in ["stepentry", "bulkentry"]:
+            for build_name in [name, name + " (package)"]:
+                ratios.append(("start-up %s / C writing one record" % build_name,
+                               ratio(startup[build_name],
+                                     startup["C program writing one record"])))
     finally:
         shutil.rmtree(work)
 
     print("Medians, with the fastest and slowest run in brackets; CPU time "
           "is user + system.")
     print()
-    print("%-38s %-28s %-28s %10s" % ("run", "wall s", "cpu s", "peak kB"))
+    print("%-46s %-28s %-28s %10s" % ("run", "wall s", "cpu s", "peak kB"))
     for label, measured in rows:
-        print("%-38s %-28s %-28s %10d" % (
+        print("%-46s %-28s %-28s %10d" % (
             label, figure([r[0] for r in measured], 6),
             figure([r[1] for r in measured], 6),
             max(r[2] for r in measured)))
     print()
     print("Ratios round by round: median (lowest-highest).")
     print()
-    print("%-45s %-20s %-20s" % ("ratio", "wall", "cpu"))
+    print("%-52s %-20s %-20s" % ("ratio", "wall", "cpu"))
     for label, (wall, cpu) in ratios:
-        print("%-45s %-20s %-20s" % (label, figure(wall, 2), figure(cpu, 2)))
+        print("%-52s %-20s %-20s" % (label, figure(wall, 2), figure(cpu, 2)))
 
 
 if __name__ == "__main__":
