@@ -1,8 +1,10 @@
 // Names in the encoding of the locale, and on Windows in the code page of
 // text files.
 #include <gtest/gtest.h>
-#include <locale.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -16,22 +18,45 @@ const std::string steplist = program_path("steplist");
 const std::string polish_8bit = "pl_PL.ISO-8859-2";
 const std::string jozef_latin2 = "J\xF3zef";  // the same bytes in CP1250
 
-// Sets LC_ALL for the programs that the test starts.
-class locale_setting {
+// An 8-bit Polish locale made for the test in a folder of its own, and set
+// with LC_ALL and LOCPATH for the programs that the test starts: nothing on
+// the system changes.
+class polish_8bit_locale {
  public:
-  explicit locale_setting(const std::string& name) {
-    setenv("LC_ALL", name.c_str(), 1);
+  polish_8bit_locale() {
+    std::string made = folder_.file(polish_8bit);
+    pid_t child = fork();
+    if (child == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      execlp("localedef", "localedef", "-i", "pl_PL", "-f", "ISO-8859-2",
+             made.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    // localedef warns, with status 1, of characters that the codeset lacks;
+    // what counts is the locale it wrote.
+    made_ = access((made + "/LC_CTYPE").c_str(), R_OK) == 0;
+    setenv("LOCPATH", folder_.path().c_str(), 1);
+    setenv("LC_ALL", polish_8bit.c_str(), 1);
   }
-  ~locale_setting() {
+  ~polish_8bit_locale() {
     unsetenv("LC_ALL");
+    unsetenv("LOCPATH");
   }
-};
+  polish_8bit_locale(const polish_8bit_locale&) = delete;
+  polish_8bit_locale& operator=(const polish_8bit_locale&) = delete;
 
-bool locale_exists(const std::string& name) {
-  bool exists = setlocale(LC_CTYPE, name.c_str()) != nullptr;
-  setlocale(LC_CTYPE, "C");
-  return exists;
-}
+  bool made() const {
+    return made_;
+  }
+
+ private:
+  temp_dir folder_;
+  bool made_ = false;
+};
 
 // Types the bytes one at a time, as an 8-bit terminal sends them.
 void type_bytes(pty_program& program, const std::string& bytes) {
@@ -40,9 +65,10 @@ void type_bytes(pty_program& program, const std::string& bytes) {
 }
 
 TEST(Locale, EightBitLettersAreKeptTypedAndPiped) {
-  ASSERT_TRUE(locale_exists(polish_8bit))
-      << "needs the locale: localedef -i pl_PL -f ISO-8859-2 " << polish_8bit;
-  locale_setting polish(polish_8bit);
+  polish_8bit_locale polish;
+  ASSERT_TRUE(polish.made())
+      << "localedef could not make " << polish_8bit
+      << ": it needs the locale sources of glibc (Debian: locales)";
   {
     SCOPED_TRACE("typed, with a Backspace over the o with acute");
     temp_dir dir;

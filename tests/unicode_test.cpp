@@ -16,8 +16,8 @@ std::string unicode_file(const std::string& name) {
 // Every line of Unicode's own test of grapheme cluster boundaries:
 // "÷ 0020 × 0308 ÷ 0020 ÷", where ÷ marks a boundary and × none.
 TEST(Unicode, GraphemeClustersFollowUnicodesOwnTests) {
-  std::ifstream tests(unicode_file("auxiliary/GraphemeBreakTest.txt"));
-  ASSERT_TRUE(tests) << "needs Unicode's data files (Debian: unicode-data)";
+  std::ifstream tests(unicode_file("GraphemeBreakTest.txt"));
+  ASSERT_TRUE(tests) << "cannot read " << unicode_file("GraphemeBreakTest.txt");
   int checked = 0;
   for (std::string line; std::getline(tests, line);) {
     line = line.substr(0, line.find('#'));
