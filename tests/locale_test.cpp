@@ -1,7 +1,7 @@
 // Names in the encoding of the locale, and on Windows in the code page of
 // text files.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
