@@ -103,7 +103,16 @@ bool append_short_height(char*& out, double height) {
 char* append_height(char* out, double height, char* limit) {
   if (append_short_height(out, height))
     return out;
+#if defined(__APPLE__)
+  // Apple's C++ library converts a double with to_chars only from macOS
+  // 13.3 on; its printf gives the same text on every release. The
+  // terminator lands on limit, which the line end overwrites.
+  int length = std::snprintf(out, static_cast<std::size_t>(limit - out) + 1,
+                             "%.2f", height);
+  return out + length;
+#else
   return std::to_chars(out, limit, height, std::chars_format::fixed, 2).ptr;
+#endif
 }
 
 }  // namespace
