@@ -226,20 +226,27 @@ int remove_cluster(line_editor& line) {
   return last.width;
 }
 
-// Removes the last multibyte character of the locale's codeset. Returns its
-// width: one column in an 8-bit codeset.
-int remove_locale_character(line_editor& line) {
-  int length = line.character_length[--line.characters];
-  line.length -= length;
+// The width of one multibyte character of the locale's codeset: one column
+// in an 8-bit codeset.
+int locale_character_width(const char* bytes, int length) {
   wchar_t wide;
   std::mbstate_t state{};
-  std::size_t used = std::mbrtowc(&wide, line.text + line.length,
-                                  static_cast<std::size_t>(length), &state);
-  line.text[line.length] = '\0';
+  std::size_t used =
+      std::mbrtowc(&wide, bytes, static_cast<std::size_t>(length), &state);
   if (used == static_cast<std::size_t>(-1) ||
       used == static_cast<std::size_t>(-2))
     return 1;
   return unicode_width(static_cast<char32_t>(wide));
+}
+
+// Removes the last multibyte character of the locale's codeset. Returns its
+// width.
+int remove_locale_character(line_editor& line) {
+  int length = line.character_length[--line.characters];
+  line.length -= length;
+  int width = locale_character_width(line.text + line.length, length);
+  line.text[line.length] = '\0';
+  return width;
 }
 
 // Removes the last character and stores its width; false when the line is
@@ -255,6 +262,19 @@ bool remove_character(line_editor& line, int* width) {
 }
 
 }  // namespace
+
+int line_columns(const line_editor& line) {
+  int columns = 0;
+  for (int i = 0, offset = 0; i < line.characters; ++i) {
+    int length = line.character_length[i];
+    if (line.encoding == text_encoding::locale)
+      columns += locale_character_width(line.text + offset, length);
+    else
+      columns += unicode_width(code_point_of(line.text + offset, length));
+    offset += length;
+  }
+  return columns;
+}
 
 edit_step edit_line(line_editor& line, const key& typed) {
   edit_step step{};

@@ -73,6 +73,10 @@ struct line_editor {
 line_editor make_line_editor(char* text, int capacity,
                              text_encoding encoding = text_encoding::utf8);
 
+// The width of the line's text by Unicode's East Asian Width, as a
+// terminal without cursor controls is taken to draw it.
+int line_columns(const line_editor& line);
+
 struct edit_step {
   bool done;     // Enter or the end of input ended the line
   bool refused;  // a character did not fit

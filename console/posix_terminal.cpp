@@ -5,6 +5,13 @@
 // back on every way out: a normal end, exit, the terminating signals, and
 // Ctrl+Z, after which the program's mode returns when it is continued.
 //
+// An answer is shown again from where it starts, a place the terminal keeps
+// (the saved cursor). Rows are made below it first, so that the answer
+// never scrolls away from it at the bottom of the window; after the window
+// changes size, the terminal is asked where the cursor stands, since a
+// terminal that reflows its lines moves the answer but not the saved
+// cursor.
+//
 // Text is encoded as the locale's LC_CTYPE says; only LC_CTYPE is taken
 // from the environment, so numbers are still read with a point.
 #include <errno.h>
@@ -12,6 +19,7 @@
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,6 +40,22 @@ bool output_is_a_terminal = false;
 // The output terminal takes cursor controls: it is not a dumb one.
 bool cursor_controls = false;
 text_encoding encoding = text_encoding::utf8;
+volatile sig_atomic_t resized = 0;
+// Where the answer starts in its line, once it has been learned, and the
+// most bytes it can hold.
+int answer_offset = -1;
+int answer_capacity = 0;
+// Cleared when the terminal left a question about the cursor unanswered.
+bool terminal_answers = true;
+
+// Key bytes that arrived while the program waited for the terminal's
+// answer, kept for the keys that come next.
+struct set_aside_bytes {
+  unsigned char bytes[64];
+  int count;
+  int next;
+};
+set_aside_bytes set_aside = {{}, 0, 0};
 
 void enter_program_mode() {
   if (tcgetattr(STDIN_FILENO, &terminal_settings) != 0)
@@ -59,12 +83,17 @@ void end_screen_line() {
   }
 }
 
-void install(int signal_number, void (*handler)(int)) {
+void install(int signal_number, void (*handler)(int), int flags = 0) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
+  action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
   sigaction(signal_number, &action, nullptr);
+}
+
+void on_resize(int) {
+  resized = 1;
 }
 
 void on_terminating_signal(int signal_number) {
@@ -112,6 +141,8 @@ void finish_terminal() {
 class terminal_source : public byte_source {
  public:
   int next_byte(int wait_ms) override {
+    if (set_aside.next < set_aside.count)
+      return set_aside.bytes[set_aside.next++];
     for (;;) {
       if (continued) {
         continued = 0;
@@ -204,6 +235,122 @@ bool is_dumb_terminal() {
   return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
+int terminal_columns() {
+  winsize size;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+    return 0;
+  return size.ws_col;
+}
+
+void put_aside(const unsigned char* bytes, int count) {
+  if (set_aside.next == set_aside.count)
+    set_aside.next = set_aside.count = 0;
+  for (int i = 0; i < count; ++i)
+    if (set_aside.count < static_cast<int>(sizeof set_aside.bytes))
+      set_aside.bytes[set_aside.count++] = bytes[i];
+}
+
+// Whether bytes, which start with Escape, can still become a cursor
+// position report: ESC [ row ; column R.
+bool may_be_report(const unsigned char* bytes, int count) {
+  int separators = 0;
+  for (int i = 1; i < count; ++i) {
+    unsigned char c = bytes[i];
+    bool fits = i == 1   ? c == '['
+                : c == ';' ? ++separators == 1 && bytes[i - 1] != '['
+                : c == 'R' ? i == count - 1 && separators == 1 &&
+                                 bytes[i - 1] != ';'
+                           : c >= '0' && c <= '9';
+    if (!fits)
+      return false;
+  }
+  return true;
+}
+
+// Asks the terminal where the cursor is, and waits a while for the answer.
+// Keys typed meanwhile are kept. A terminal that does not answer is not
+// asked again.
+bool ask_cursor(screen_position* at) {
+  if (!terminal_answers)
+    return false;
+  std::fputs("\033[6n", stdout);
+  std::fflush(stdout);
+  constexpr int answer_wait_ms = 1000;
+  unsigned char report[16];
+  int count = 0;
+  for (int waited = 0; waited < answer_wait_ms; waited += 10) {
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 10) != 1)
+      continue;
+    unsigned char byte;
+    if (read(STDIN_FILENO, &byte, 1) != 1)
+      continue;
+    if (byte == 0x1B) {
+      put_aside(report, count);
+      count = 0;
+    }
+    if (count == 0 && byte != 0x1B) {
+      put_aside(&byte, 1);
+      continue;
+    }
+    report[count++] = byte;
+    if (!may_be_report(report, count) ||
+        count == static_cast<int>(sizeof report)) {
+      put_aside(report, count);
+      count = 0;
+    } else if (byte == 'R') {
+      int row = 0, column = 0;
+      std::sscanf(reinterpret_cast<const char*>(report) + 2, "%d;%d", &row,
+                  &column);
+      *at = screen_position{row - 1, column - 1};
+      return true;
+    }
+  }
+  put_aside(report, count);
+  terminal_answers = false;
+  return false;
+}
+
+void move_cursor(screen_position to) {
+  std::fprintf(stdout, "\033[%d;%dH", to.row + 1, to.column + 1);
+}
+
+// Makes the rows below the cursor that an answer can reach, scrolling the
+// screen where they are not there yet: index down keeps the column, and the
+// cursor goes back up to where it was.
+void make_rows_below(int capacity) {
+  int rows = rows_below_answer(capacity, terminal_columns());
+  if (rows == 0)
+    return;
+  for (int i = 0; i < rows; ++i)
+    std::fputs("\033D", stdout);
+  std::fprintf(stdout, "\033[%dA", rows);
+}
+
+// After the window changed size: the cursor stands just after the answer,
+// wherever the terminal has put its line. Where the terminal reflowed the
+// line, the answer's start is found from there, and saved again; where it
+// kept its rows, the saved cursor still holds.
+void find_answer_start_again(int capacity, int columns) {
+  resized = 0;
+  int width = terminal_columns();
+  screen_position end, saved, start;
+  if (width <= 0 || !ask_cursor(&end))
+    return;
+  std::fputs("\0338", stdout);
+  if (!ask_cursor(&saved))
+    return;
+  // The saved column is the answer's place in its line unless the window
+  // is now narrower than that, and the terminal moved it in.
+  if (answer_offset < 0 && saved.column < width - 1)
+    answer_offset = saved.column;
+  if (!reflowed_answer_start(end, answer_offset, columns, width, &start))
+    return;
+  move_cursor(start);
+  make_rows_below(capacity);
+  std::fputs("\0337", stdout);
+}
+
 }  // namespace
 
 terminal_use start_terminal() {
@@ -221,6 +368,8 @@ terminal_use start_terminal() {
   install_unless_ignored(SIGHUP, on_terminating_signal);
   install_unless_ignored(SIGQUIT, on_terminating_signal);
   install_unless_ignored(SIGTSTP, on_stop_signal);
+  // Restarted, so that output cut by a resize is not lost.
+  install(SIGWINCH, on_resize, SA_RESTART);
   return use;
 }
 
@@ -240,14 +389,21 @@ void clear_terminal() {
   std::fflush(stdout);
 }
 
-void mark_answer_start() {
-  if (cursor_controls)
-    std::fputs("\0337", stdout);  // save the cursor
+void mark_answer_start(int capacity) {
+  if (!cursor_controls)
+    return;
+  resized = 0;
+  answer_offset = -1;
+  answer_capacity = capacity;
+  make_rows_below(capacity);
+  std::fputs("\0337", stdout);  // save the cursor
 }
 
-bool redraw_answer(const char* text, int length) {
+bool redraw_answer(const char* text, int length, int columns) {
   if (!cursor_controls)
     return false;
+  if (resized)
+    find_answer_start_again(answer_capacity, columns);
   // Back to the saved cursor, and clear to the end of the screen.
   std::fputs("\0338\033[J", stdout);
   std::fwrite(text, 1, static_cast<std::size_t>(length), stdout);

@@ -26,12 +26,38 @@ key read_terminal_key();
 // Clears the output terminal and homes the cursor, where it can.
 void clear_terminal();
 
-// Remembers that the answer being typed starts where the cursor is now.
-void mark_answer_start();
+// Remembers that the answer being typed starts where the cursor is now. An
+// answer of at most capacity bytes gets the rows it can reach below first,
+// so that writing it never scrolls the screen away from where it starts.
+void mark_answer_start(int capacity);
 
 // Writes the answer again from where it starts on the screen, clearing
 // what was there. Terminals disagree on how wide some characters are (emoji
 // above all), so counting columns back could leave debris or eat the
-// prompt; drawing the text afresh cannot. Returns false where the screen cannot
-// be redrawn (a dumb terminal, output that is not a terminal).
-bool redraw_answer(const char* text, int length);
+// prompt; drawing the text afresh cannot. columns is the text's width by
+// Unicode, for finding the start again after the window changed size.
+// Returns false where the screen cannot be redrawn (a dumb terminal, output
+// that is not a terminal).
+bool redraw_answer(const char* text, int length, int columns);
+
+// What the platforms share of keeping the answer's start in view.
+
+// The rows below its first one that an answer of at most capacity bytes can
+// reach in a window width columns wide, wherever on its row it starts: a
+// byte takes at most one column, and a wide character that does not fit at
+// the end of a row leaves that column empty. 0 when the width is unknown.
+int rows_below_answer(int capacity, int width);
+
+struct screen_position {
+  int row;
+  int column;
+};
+
+// Where an answer starts once the terminal has reflowed its line into rows
+// of a new width, as tmux, GNU screen and the Windows console do when the
+// window is resized: the answer starts offset columns into its line (the
+// prompt's width), is columns wide, and the cursor stands just after it,
+// at end. False when end does not fit that picture: the terminal kept its
+// rows as they were (xterm), or drew the answer another width.
+bool reflowed_answer_start(screen_position end, int offset, int columns,
+                           int width, screen_position* start);

@@ -26,6 +26,10 @@ DWORD console_input_mode = 0;
 UINT console_output_code_page = 0;
 volatile LONG program_mode_active = 0;
 COORD answer_start = {0, 0};
+// The buffer's width when the answer's start was learned, and where the
+// answer starts in its line.
+SHORT answer_buffer_width = 0;
+int answer_offset = 0;
 
 void leave_program_mode() {
   if (InterlockedExchange(&program_mode_active, 0) == 0)
@@ -237,22 +241,53 @@ byte_source& piped_input() {
   return piped;
 }
 
-void mark_answer_start() {
+// Rows that the answer can reach are made below it first: at the bottom of
+// the buffer the console scrolls as the answer wraps, which would move the
+// answer away from where it was found to start.
+void mark_answer_start(int capacity) {
   std::fflush(stdout);
   CONSOLE_SCREEN_BUFFER_INFO screen;
-  if (output_is_a_console && GetConsoleScreenBufferInfo(output_handle, &screen))
-    answer_start = screen.dwCursorPosition;
+  if (!output_is_a_console ||
+      !GetConsoleScreenBufferInfo(output_handle, &screen))
+    return;
+  COORD at = screen.dwCursorPosition;
+  int rows = rows_below_answer(capacity, screen.dwSize.X);
+  if (at.Y + rows > screen.dwSize.Y - 1) {
+    // Each line end moves the cursor down or scrolls the answer's line up.
+    for (int i = 0; i < rows; ++i)
+      std::fputs("\n", stdout);
+    std::fflush(stdout);
+    if (GetConsoleScreenBufferInfo(output_handle, &screen))
+      at.Y = static_cast<SHORT>(screen.dwCursorPosition.Y - rows);
+    SetConsoleCursorPosition(output_handle, at);
+  }
+  answer_start = at;
+  answer_buffer_width = screen.dwSize.X;
+  answer_offset = at.X;
 }
 
 // The console knows where the answer started: back there, blank the rest
 // of the screen buffer, and write the text again, however wide the console
-// drew what changed.
-bool redraw_answer(const char* text, int length) {
+// drew what changed. A console that was resized meanwhile has reflowed its
+// lines into the new width, with the cursor just after the answer.
+bool redraw_answer(const char* text, int length, int columns) {
   std::fflush(stdout);
   CONSOLE_SCREEN_BUFFER_INFO screen;
   if (!output_is_a_console ||
       !GetConsoleScreenBufferInfo(output_handle, &screen))
     return false;
+  if (screen.dwSize.X != answer_buffer_width) {
+    screen_position end = {screen.dwCursorPosition.Y,
+                           screen.dwCursorPosition.X};
+    screen_position start;
+    if (reflowed_answer_start(end, answer_offset, columns, screen.dwSize.X,
+                              &start))
+      answer_start = {static_cast<SHORT>(start.column),
+                      static_cast<SHORT>(start.row)};
+    answer_buffer_width = screen.dwSize.X;
+  }
+  if (answer_start.Y >= screen.dwSize.Y || answer_start.X >= screen.dwSize.X)
+    answer_start = screen.dwCursorPosition;
   DWORD cells = static_cast<DWORD>(screen.dwSize.Y - answer_start.Y) *
                     static_cast<DWORD>(screen.dwSize.X) -
                 static_cast<DWORD>(answer_start.X);

@@ -507,6 +507,7 @@ bool killed_by(int status, int signal_number) {
 const std::string clear_screen = "\x1B[H\x1B[2J";
 const std::string answer_start =
     "\x1B"
+    "D\x1B[1A\x1B"
     "7";
 const std::string answer_again =
     "\x1B"

@@ -168,8 +168,10 @@ bool killed_by(int status, int signal_number);
 
 // What clrscr sends to the terminal of the tests (TERM=xterm).
 extern const std::string clear_screen;
-// What the line input sends before the first character of an answer: the
-// cursor is saved, to come back to when the answer is shown again.
+// What the line input sends before the first character of an answer, in the
+// tests' window of 80 columns: the row below is made (index down, cursor up)
+// for an answer that wraps, and the cursor is saved, to come back to when
+// the answer is shown again.
 extern const std::string answer_start;
 // What it sends to show the answer again: back to the saved cursor, and
 // the rest of the screen cleared.

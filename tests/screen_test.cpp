@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,109 @@ TEST(Screen, NameLineShowsWhatWillBeStored) {
     entry.type("n");
     EXPECT_EQ(entry.wait_for_exit(), 0);
     EXPECT_EQ(read_file(dir.data_file()), record_bytes(stored, 1, 1.0));
+  }
+}
+
+// The lines of the screen after the last one that holds marker.
+std::string lines_after(const std::string& screen, const std::string& marker) {
+  std::string::size_type at = screen.rfind(marker);
+  if (at == std::string::npos)
+    return "(no " + marker + ") " + screen;
+  return screen.substr(screen.find('\n', at) + 1);
+}
+
+// Types the keys one at a time, each a character or Backspace, and checks
+// after each that the screen holds the name prompt with the name once, as
+// stored, wrapped lines joined, and nothing below it; and the cursor where
+// tmux puts it when it draws that line afresh.
+void type_and_check_name(tmux_session& entry, const std::string& keys,
+                         std::string& stored, const std::string& after) {
+  for (std::string::size_type i = 0; i < keys.size();) {
+    std::string::size_type length = 1;
+    if (keys[i] == '\b') {
+      entry.press("BSpace");
+      std::string::size_type end = stored.size();
+      while (end > 0 && (stored[end - 1] & 0xC0) == 0x80)
+        --end;
+      stored.erase(end - 1);
+    } else {
+      while (i + length < keys.size() && (keys[i + length] & 0xC0) == 0x80)
+        ++length;
+      entry.type(keys.substr(i, length));
+      stored += keys.substr(i, length);
+    }
+    std::string key = keys[i] == '\b' ? "Backspace" : keys.substr(i, length);
+    i += length;
+    entry.settled_screen();
+    EXPECT_EQ(lines_after(entry.joined_screen(), after),
+              name_prompt + stored + "\n")
+        << "after " << key;
+    EXPECT_EQ(entry.cursor_x(), entry.cursor_after(name_prompt + stored))
+        << "after " << key;
+  }
+}
+
+// The screen's last line, once the program has handled every key sent,
+// joined where the window wrapped it.
+std::string last_line(tmux_session& entry) {
+  entry.settled_screen();
+  std::string screen = entry.joined_screen();
+  if (!screen.empty())
+    screen.pop_back();
+  std::string::size_type end = screen.rfind('\n');
+  return end == std::string::npos ? screen : screen.substr(end + 1);
+}
+
+// Answers 1 and 1 for the age and height of a person whose name is typed,
+// and more when asked whether to add more.
+void finish_entry(tmux_session& entry, const std::string& more) {
+  entry.press("Enter");
+  ASSERT_EQ(last_line(entry), "Podaj wiek:");
+  entry.type("1");
+  entry.press("Enter");
+  ASSERT_EQ(last_line(entry), "Podaj wysokosc:");
+  entry.type("1");
+  entry.press("Enter");
+  ASSERT_EQ(last_line(entry), "Czy dodac nowe dane? (y/n)?");
+  entry.type(more);
+}
+
+// A narrow window with the prompt on its bottom row: the name wraps onto a
+// row that the terminal has to scroll up, and each Backspace still draws it
+// once, in place.
+TEST(Screen, NameWrappingOnTheBottomRowIsShownOnce) {
+  struct name_case {
+    const char* what;
+    int columns;
+    std::string keys;  // \b for Backspace
+  } cases[] = {
+      {"ASCII", 30, "abcdefghijklmnopqrst\b\b\b\bxy"},
+      {"Polish letters", 20,
+       "\u017C\u00F3\u0142\u0107\u0119\u015B\u0105\u017A\u0144\u017B"
+       "\b\b\b\u0119"},
+      {"wide characters", 20,
+       "\u65E5\u672C\u8A9E\u65E5\u672C\u8A9E\b\b\b\u8A9E"},
+  };
+  for (const name_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    tmux_session entry(stepentry, dir.path(), {}, c.columns, 6);
+    // Two people first: the third name prompt stands on the bottom row.
+    for (const char* name : {"Jan", "Ewa"}) {
+      ASSERT_EQ(last_line(entry), "Podaj nazwe:");
+      entry.type(name);
+      finish_entry(entry, "y");
+    }
+    ASSERT_EQ(last_line(entry), "Podaj nazwe:");
+    std::string screen = entry.settled_screen();
+    ASSERT_EQ(std::count(screen.begin(), screen.end(), '\n'), 6) << screen;
+    std::string stored;
+    type_and_check_name(entry, c.keys, stored, "(y/n)? y");
+    finish_entry(entry, "n");
+    EXPECT_EQ(entry.wait_for_exit(), 0);
+    EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 1, 1.0) +
+                                              record_bytes("Ewa", 1, 1.0) +
+                                              record_bytes(stored, 1, 1.0));
   }
 }
 

@@ -47,12 +47,14 @@ bool wait_until(done_test done) {
 
 tmux_session::tmux_session(const std::string& program, const std::string& dir,
                            const std::vector<std::string>& environment,
-                           int columns)
+                           int columns, int rows)
     : socket_(dir + "/.tmux-socket"), status_file_(dir + "/.exit-status") {
-  std::vector<std::string> arguments = {
-      "-f", "/dev/null", "new-session", "-d",
-      "-s", "people",    "-x",          std::to_string(columns),
-      "-y", "24",        "-c",          dir};
+  std::vector<std::string> arguments = {"-f",          "/dev/null",
+                                        "new-session", "-d",
+                                        "-s",          "people",
+                                        "-x",          std::to_string(columns),
+                                        "-y",          std::to_string(rows),
+                                        "-c",          dir};
   for (const std::string& setting : environment) {
     arguments.push_back("-e");
     arguments.push_back(setting);
@@ -108,7 +110,22 @@ void tmux_session::press(const std::string& key_name) {
 }
 
 std::string tmux_session::screen() {
-  std::string text = tmux({"capture-pane", "-p", "-t", "people:0"});
+  return captured(false);
+}
+
+std::string tmux_session::joined_screen() {
+  return captured(true);
+}
+
+void tmux_session::resize(int columns) {
+  tmux({"resize-window", "-t", "people:0", "-x", std::to_string(columns)});
+}
+
+std::string tmux_session::captured(bool joined) {
+  std::vector<std::string> arguments = {"capture-pane", "-p", "-t", "people:0"};
+  if (joined)
+    arguments.push_back("-J");
+  std::string text = tmux(arguments);
   // Trailing blanks and the empty lines at the bottom.
   std::string lines;
   std::string::size_type start = 0;

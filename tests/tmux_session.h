@@ -8,11 +8,11 @@
 
 class tmux_session {
  public:
-  // Starts the program in dir, in a window of the given width, with the
+  // Starts the program in dir, in a window of the given size, with the
   // environment settings ("NAME=value") added to the test's own.
   tmux_session(const std::string& program, const std::string& dir,
                const std::vector<std::string>& environment = {},
-               int columns = 80);
+               int columns = 80, int rows = 24);
   ~tmux_session();
   tmux_session(const tmux_session&) = delete;
   tmux_session& operator=(const tmux_session&) = delete;
@@ -25,7 +25,13 @@ class tmux_session {
   // The window's lines as tmux shows them, without trailing blanks, each
   // ended by a line break, without the empty lines at the bottom.
   std::string screen();
+  // The same with each line that the terminal wrapped joined again, as it
+  // was written.
+  std::string joined_screen();
   int cursor_x();
+  // Changes the window's width, as a person dragging its edge does; tmux
+  // reflows the lines into the new width.
+  void resize(int columns);
   // Waits until the screen shows text; false when it never does.
   bool wait_for(const std::string& text);
   // Waits until the screen stays the same for a moment, as it does once the
@@ -41,6 +47,7 @@ class tmux_session {
 
  private:
   std::string tmux(const std::vector<std::string>& arguments);
+  std::string captured(bool joined);
 
   std::string socket_;
   std::string status_file_;
