@@ -85,6 +85,7 @@ char* cgets(char* buffer) {
     read_piped_line(piped_keys(), line);
   } else {
     for (;;) {
+      int shown_columns = line_columns(line);
       edit_step step = edit_line(line, read_terminal_key());
       if (step.done)
         break;
@@ -94,7 +95,7 @@ char* cgets(char* buffer) {
       if (step.redraw &&
           redraw_answer(line.text,
                         without_trailing_joiner(line.text, line.length),
-                        line_columns(line)))
+                        shown_columns))
         continue;
       if (step.from_start)
         mark_answer_start(line.capacity);

@@ -256,11 +256,11 @@ bool may_be_report(const unsigned char* bytes, int count) {
   int separators = 0;
   for (int i = 1; i < count; ++i) {
     unsigned char c = bytes[i];
-    bool fits = i == 1   ? c == '['
+    bool fits = i == 1     ? c == '['
                 : c == ';' ? ++separators == 1 && bytes[i - 1] != '['
-                : c == 'R' ? i == count - 1 && separators == 1 &&
-                                 bytes[i - 1] != ';'
-                           : c >= '0' && c <= '9';
+                : c == 'R'
+                    ? i == count - 1 && separators == 1 && bytes[i - 1] != ';'
+                    : c >= '0' && c <= '9';
     if (!fits)
       return false;
   }
@@ -399,11 +399,11 @@ void mark_answer_start(int capacity) {
   std::fputs("\0337", stdout);  // save the cursor
 }
 
-bool redraw_answer(const char* text, int length, int columns) {
+bool redraw_answer(const char* text, int length, int shown_columns) {
   if (!cursor_controls)
     return false;
   if (resized)
-    find_answer_start_again(answer_capacity, columns);
+    find_answer_start_again(answer_capacity, shown_columns);
   // Back to the saved cursor, and clear to the end of the screen.
   std::fputs("\0338\033[J", stdout);
   std::fwrite(text, 1, static_cast<std::size_t>(length), stdout);

@@ -34,11 +34,12 @@ void mark_answer_start(int capacity);
 // Writes the answer again from where it starts on the screen, clearing
 // what was there. Terminals disagree on how wide some characters are (emoji
 // above all), so counting columns back could leave debris or eat the
-// prompt; drawing the text afresh cannot. columns is the text's width by
-// Unicode, for finding the start again after the window changed size.
+// prompt; drawing the text afresh cannot. shown_columns is the width by
+// Unicode of what the screen shows of the answer before the redraw, for
+// finding the start again after the window changed size.
 // Returns false where the screen cannot be redrawn (a dumb terminal, output
 // that is not a terminal).
-bool redraw_answer(const char* text, int length, int columns);
+bool redraw_answer(const char* text, int length, int shown_columns);
 
 // What the platforms share of keeping the answer's start in view.
 

@@ -270,7 +270,7 @@ void mark_answer_start(int capacity) {
 // of the screen buffer, and write the text again, however wide the console
 // drew what changed. A console that was resized meanwhile has reflowed its
 // lines into the new width, with the cursor just after the answer.
-bool redraw_answer(const char* text, int length, int columns) {
+bool redraw_answer(const char* text, int length, int shown_columns) {
   std::fflush(stdout);
   CONSOLE_SCREEN_BUFFER_INFO screen;
   if (!output_is_a_console ||
@@ -280,8 +280,8 @@ bool redraw_answer(const char* text, int length, int columns) {
     screen_position end = {screen.dwCursorPosition.Y,
                            screen.dwCursorPosition.X};
     screen_position start;
-    if (reflowed_answer_start(end, answer_offset, columns, screen.dwSize.X,
-                              &start))
+    if (reflowed_answer_start(end, answer_offset, shown_columns,
+                              screen.dwSize.X, &start))
       answer_start = {static_cast<SHORT>(start.column),
                       static_cast<SHORT>(start.row)};
     answer_buffer_width = screen.dwSize.X;

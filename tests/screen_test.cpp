@@ -269,6 +269,30 @@ TEST(Screen, NameWrappingOnTheBottomRowIsShownOnce) {
   }
 }
 
+// tmux reflows the name's line into the new width when the window is
+// resized, and moves the cursor with it; the next Backspace still draws the
+// name once, in place.
+TEST(Screen, NameStaysRightWhenTheWindowIsResized) {
+  temp_dir dir;
+  tmux_session entry(stepentry, dir.path());
+  ASSERT_EQ(last_line(entry), "Podaj nazwe:");
+  entry.type("Jan");
+  finish_entry(entry, "y");
+  ASSERT_EQ(last_line(entry), "Podaj nazwe:");
+  std::string stored;
+  type_and_check_name(entry, "abcdefghijklmnop", stored, "(y/n)? y");
+  entry.resize(20);
+  type_and_check_name(entry, "\b\b", stored, "(y/n)? y");
+  entry.resize(80);
+  type_and_check_name(entry, "\bxy", stored, "(y/n)? y");
+  entry.resize(25);
+  type_and_check_name(entry, "\b\u017C\b", stored, "(y/n)? y");
+  finish_entry(entry, "n");
+  EXPECT_EQ(entry.wait_for_exit(), 0);
+  EXPECT_EQ(read_file(dir.data_file()),
+            record_bytes("Jan", 1, 1.0) + record_bytes(stored, 1, 1.0));
+}
+
 TEST(Screen, ListingWaitsForAKey) {
   temp_dir dir;
   write_file(dir.data_file(),

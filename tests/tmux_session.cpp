@@ -181,6 +181,11 @@ int tmux_session::cursor_after(const std::string& bytes) {
       tmux({"new-window", "-d", "-P", "-F", "#{window_id}", "-e",
             "SHOWN=" + bytes, "printf '%s' \"$SHOWN\"; exec sleep 1000"});
   window.erase(window.find_last_not_of('\n') + 1);
+  // New windows take the session's first size, not the program's now.
+  std::string width =
+      tmux({"display-message", "-p", "-t", "people:0", "#{window_width}"});
+  width.erase(width.find_last_not_of('\n') + 1);
+  tmux({"resize-window", "-t", window, "-x", width});
   int x = -1;
   wait_until([&] {
     int now =
