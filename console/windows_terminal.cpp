@@ -26,10 +26,11 @@ DWORD console_input_mode = 0;
 UINT console_output_code_page = 0;
 volatile LONG program_mode_active = 0;
 COORD answer_start = {0, 0};
-// The buffer's width when the answer's start was learned, and where the
-// answer starts in its line.
+// The buffer's width when the answer's start was learned, where the answer
+// starts in its line, and the most bytes it can hold.
 SHORT answer_buffer_width = 0;
 int answer_offset = 0;
+int answer_capacity = 0;
 
 void leave_program_mode() {
   if (InterlockedExchange(&program_mode_active, 0) == 0)
@@ -264,12 +265,13 @@ void mark_answer_start(int capacity) {
   answer_start = at;
   answer_buffer_width = screen.dwSize.X;
   answer_offset = at.X;
+  answer_capacity = capacity;
 }
 
-// The console knows where the answer started: back there, blank the rest
-// of the screen buffer, and write the text again, however wide the console
-// drew what changed. A console that was resized meanwhile has reflowed its
-// lines into the new width, with the cursor just after the answer.
+// The console knows where the answer started: back there, blank the rows
+// that the answer can take, and write the text again, however wide the
+// console drew what changed. A console that was resized meanwhile has reflowed
+// its lines into the new width, with the cursor just after the answer.
 bool redraw_answer(const char* text, int length, int shown_columns) {
   std::fflush(stdout);
   CONSOLE_SCREEN_BUFFER_INFO screen;
@@ -288,12 +290,18 @@ bool redraw_answer(const char* text, int length, int shown_columns) {
   }
   if (answer_start.Y >= screen.dwSize.Y || answer_start.X >= screen.dwSize.X)
     answer_start = screen.dwCursorPosition;
-  DWORD cells = static_cast<DWORD>(screen.dwSize.Y - answer_start.Y) *
-                    static_cast<DWORD>(screen.dwSize.X) -
-                static_cast<DWORD>(answer_start.X);
-  DWORD written;
-  FillConsoleOutputCharacterW(output_handle, L' ', cells, answer_start,
-                              &written);
+  // Row by row: Wine's console shows only the first row of a fill that
+  // runs over several.
+  int rows = rows_below_answer(answer_capacity, screen.dwSize.X);
+  COORD row_start = answer_start;
+  for (int row = 0; row <= rows && row_start.Y < screen.dwSize.Y; ++row) {
+    DWORD written;
+    FillConsoleOutputCharacterW(
+        output_handle, L' ', static_cast<DWORD>(screen.dwSize.X - row_start.X),
+        row_start, &written);
+    row_start.X = 0;
+    ++row_start.Y;
+  }
   SetConsoleCursorPosition(output_handle, answer_start);
   std::fwrite(text, 1, static_cast<std::size_t>(length), stdout);
   std::fflush(stdout);

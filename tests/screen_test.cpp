@@ -37,12 +37,16 @@ std::string as_captured(std::string text) {
   return text;
 }
 
+bool windows_programs() {
+  const char* suffix = getenv("PEOPLE_PROGRAM_SUFFIX");
+  return suffix != nullptr && std::string(suffix) == ".exe";
+}
+
 // Wine's console writes characters beyond U+FFFF to a terminal as U+FFFD,
 // and loses track of the columns they take, so what the Windows programs
 // show of them, and of the answer after them, cannot be checked there.
 bool screen_shows_astral_characters() {
-  const char* suffix = getenv("PEOPLE_PROGRAM_SUFFIX");
-  return suffix == nullptr || std::string(suffix) != ".exe";
+  return !windows_programs();
 }
 
 bool has_astral_characters(const std::string& text) {
@@ -174,12 +178,28 @@ std::string lines_after(const std::string& screen, const std::string& marker) {
   return screen.substr(screen.find('\n', at) + 1);
 }
 
+// The lines of the screen after the last one that holds marker, the rows
+// that a long line was wrapped into joined again. Wine's console moves the
+// cursor to the next row itself instead of letting the terminal wrap, so
+// there every row is joined.
+std::string joined_lines_after(tmux_session& entry, const std::string& marker) {
+  std::string lines = lines_after(entry.joined_screen(), marker);
+  if (windows_programs())
+    lines.erase(std::remove(lines.begin(), lines.end(), '\n'), lines.end());
+  else if (!lines.empty())
+    lines.pop_back();
+  return lines;
+}
+
 // Types the keys one at a time, each a character or Backspace, and checks
 // after each that the screen holds the name prompt with the name once, as
-// stored, wrapped lines joined, and nothing below it; and the cursor where
-// tmux puts it when it draws that line afresh.
+// stored, and nothing below it; and the cursor where tmux puts it when it
+// draws that line afresh (the Windows console leaves a full row at once, so
+// its cursor is on the next row's first column where tmux's still waits at
+// the end of the row).
 void type_and_check_name(tmux_session& entry, const std::string& keys,
-                         std::string& stored, const std::string& after) {
+                         std::string& stored, const std::string& after,
+                         int columns) {
   for (std::string::size_type i = 0; i < keys.size();) {
     std::string::size_type length = 1;
     if (keys[i] == '\b') {
@@ -197,36 +217,41 @@ void type_and_check_name(tmux_session& entry, const std::string& keys,
     std::string key = keys[i] == '\b' ? "Backspace" : keys.substr(i, length);
     i += length;
     entry.settled_screen();
-    EXPECT_EQ(lines_after(entry.joined_screen(), after),
-              name_prompt + stored + "\n")
+    EXPECT_EQ(joined_lines_after(entry, after), name_prompt + stored)
         << "after " << key;
-    EXPECT_EQ(entry.cursor_x(), entry.cursor_after(name_prompt + stored))
-        << "after " << key;
+    int cursor = entry.cursor_after(name_prompt + stored);
+    if (windows_programs())
+      cursor %= columns;
+    EXPECT_EQ(entry.cursor_x(), cursor) << "after " << key;
   }
 }
 
-// The screen's last line, once the program has handled every key sent,
-// joined where the window wrapped it.
-std::string last_line(tmux_session& entry) {
+// Whether the screen ends with text, once the program has handled every
+// key sent, the rows of a wrapped line joined (all rows for Wine, as for
+// joined_lines_after).
+bool screen_ends_with(tmux_session& entry, const std::string& text) {
   entry.settled_screen();
   std::string screen = entry.joined_screen();
-  if (!screen.empty())
+  if (windows_programs())
+    screen.erase(std::remove(screen.begin(), screen.end(), '\n'), screen.end());
+  else if (!screen.empty())
     screen.pop_back();
-  std::string::size_type end = screen.rfind('\n');
-  return end == std::string::npos ? screen : screen.substr(end + 1);
+  return screen.size() >= text.size() &&
+         screen.compare(screen.size() - text.size(), text.size(), text) == 0;
 }
 
 // Answers 1 and 1 for the age and height of a person whose name is typed,
 // and more when asked whether to add more.
 void finish_entry(tmux_session& entry, const std::string& more) {
   entry.press("Enter");
-  ASSERT_EQ(last_line(entry), "Podaj wiek:");
+  ASSERT_TRUE(screen_ends_with(entry, "Podaj wiek:")) << entry.screen();
   entry.type("1");
   entry.press("Enter");
-  ASSERT_EQ(last_line(entry), "Podaj wysokosc:");
+  ASSERT_TRUE(screen_ends_with(entry, "Podaj wysokosc:")) << entry.screen();
   entry.type("1");
   entry.press("Enter");
-  ASSERT_EQ(last_line(entry), "Czy dodac nowe dane? (y/n)?");
+  ASSERT_TRUE(screen_ends_with(entry, "Czy dodac nowe dane? (y/n)?"))
+      << entry.screen();
   entry.type(more);
 }
 
@@ -238,29 +263,38 @@ TEST(Screen, NameWrappingOnTheBottomRowIsShownOnce) {
     const char* what;
     int columns;
     std::string keys;  // \b for Backspace
+    bool wide;
   } cases[] = {
-      {"ASCII", 30, "abcdefghijklmnopqrst\b\b\b\bxy"},
+      {"ASCII", 30, "abcdefghijklmnopqrst\b\b\b\bxy", false},
       {"Polish letters", 20,
        "\u017C\u00F3\u0142\u0107\u0119\u015B\u0105\u017A\u0144\u017B"
-       "\b\b\b\u0119"},
+       "\b\b\b\u0119",
+       false},
       {"wide characters", 20,
-       "\u65E5\u672C\u8A9E\u65E5\u672C\u8A9E\b\b\b\u8A9E"},
+       "\u65E5\u672C\u8A9E\u65E5\u672C\u8A9E\b\b\b\u8A9E", true},
   };
   for (const name_case& c : cases) {
     SCOPED_TRACE(c.what);
+    // Wine's console counts a wide character as one column of its rows, so
+    // once a row of them wraps it draws them where the terminal does not.
+    if (c.wide && windows_programs())
+      continue;
     temp_dir dir;
     tmux_session entry(stepentry, dir.path(), {}, c.columns, 6);
+    ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
     // Two people first: the third name prompt stands on the bottom row.
     for (const char* name : {"Jan", "Ewa"}) {
-      ASSERT_EQ(last_line(entry), "Podaj nazwe:");
+      ASSERT_TRUE(screen_ends_with(entry, "Podaj nazwe:")) << entry.screen();
       entry.type(name);
       finish_entry(entry, "y");
     }
-    ASSERT_EQ(last_line(entry), "Podaj nazwe:");
+    ASSERT_TRUE(screen_ends_with(entry, "(y/n)? y\nPodaj nazwe:") ||
+                screen_ends_with(entry, "(y/n)? yPodaj nazwe:"))
+        << entry.screen();
     std::string screen = entry.settled_screen();
     ASSERT_EQ(std::count(screen.begin(), screen.end(), '\n'), 6) << screen;
     std::string stored;
-    type_and_check_name(entry, c.keys, stored, "(y/n)? y");
+    type_and_check_name(entry, c.keys, stored, "(y/n)? y", c.columns);
     finish_entry(entry, "n");
     EXPECT_EQ(entry.wait_for_exit(), 0);
     EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 1, 1.0) +
@@ -273,20 +307,24 @@ TEST(Screen, NameWrappingOnTheBottomRowIsShownOnce) {
 // resized, and moves the cursor with it; the next Backspace still draws the
 // name once, in place.
 TEST(Screen, NameStaysRightWhenTheWindowIsResized) {
+  if (windows_programs())
+    GTEST_SKIP() << "Wine's console keeps its own rows when the terminal "
+                    "it draws in is resized, and no longer knows where the "
+                    "terminal shows them";
   temp_dir dir;
   tmux_session entry(stepentry, dir.path());
-  ASSERT_EQ(last_line(entry), "Podaj nazwe:");
+  ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
   entry.type("Jan");
   finish_entry(entry, "y");
-  ASSERT_EQ(last_line(entry), "Podaj nazwe:");
+  ASSERT_TRUE(screen_ends_with(entry, "Podaj nazwe:")) << entry.screen();
   std::string stored;
-  type_and_check_name(entry, "abcdefghijklmnop", stored, "(y/n)? y");
+  type_and_check_name(entry, "abcdefghijklmnop", stored, "(y/n)? y", 80);
   entry.resize(20);
-  type_and_check_name(entry, "\b\b", stored, "(y/n)? y");
+  type_and_check_name(entry, "\b\b", stored, "(y/n)? y", 20);
   entry.resize(80);
-  type_and_check_name(entry, "\bxy", stored, "(y/n)? y");
+  type_and_check_name(entry, "\bxy", stored, "(y/n)? y", 80);
   entry.resize(25);
-  type_and_check_name(entry, "\b\u017C\b", stored, "(y/n)? y");
+  type_and_check_name(entry, "\b\u017C\b", stored, "(y/n)? y", 25);
   finish_entry(entry, "n");
   EXPECT_EQ(entry.wait_for_exit(), 0);
   EXPECT_EQ(read_file(dir.data_file()),
