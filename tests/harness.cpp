@@ -396,6 +396,13 @@ void pty_program::resume() {
   kill(pid_, SIGCONT);
 }
 
+void pty_program::resize(int columns, int rows) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  check(ioctl(master_, TIOCSWINSZ, &size) == 0, "TIOCSWINSZ");
+}
+
 int pty_program::wait_for_exit() {
   int status = -1;
   while (read_report(&status, deadline_ms)) {

@@ -104,6 +104,9 @@ class pty_program {
   // Types each character on its own and waits for its echo.
   bool type_echoed(const std::string& text);
   void resume();
+  // Gives the terminal a new size, as a person resizing its window does;
+  // the program gets SIGWINCH.
+  void resize(int columns, int rows);
 
   // Waits for the program to end and returns its wait status; the terminal
   // settings at that moment are kept for settings_at_exit.

@@ -105,6 +105,46 @@ TEST(StepEntryAtTerminal, DumbTerminalBackspacesByUnicodeWidth) {
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("", 1, 1.0));
 }
 
+// After the window changes size, the next Backspace asks the terminal where
+// the cursor is and where the saved cursor is, and shows the answer again
+// from where it now starts; keys typed before the answer came are kept. A
+// terminal that never answers holds the program up once, not for good.
+TEST(StepEntryAtTerminal, ResizeAsksTheTerminalWhereTheAnswerIs) {
+  temp_dir dir;
+  pty_program program(stepentry, dir.path());
+  ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+  ASSERT_TRUE(program.type_echoed("abcd"));
+  program.resize(40, 24);
+  program.type("\x7F");
+  ASSERT_TRUE(program.wait_for("\x1B[6n"));
+  // A key, then the answer: the cursor after "abcd" on the second row.
+  program.type("x\x1B[2;18R");
+  ASSERT_TRUE(
+      program.wait_for("\x1B"
+                       "8\x1B[6n"));
+  program.type("\x1B[2;14R");
+  // The start found, made room below and saved again, the text shown
+  // again there, then the key typed meanwhile.
+  ASSERT_TRUE(program.wait_for("\x1B[2;14H" + answer_start + answer_again +
+                               "abc" + "x"));
+  // A terminal that does not answer: the saved cursor is used after a
+  // wait, and it is not asked again.
+  program.resize(30, 24);
+  program.type("\x7F");
+  ASSERT_TRUE(program.wait_for("\x1B[6n"));
+  ASSERT_TRUE(program.wait_for(answer_again + "abc"));
+  program.resize(50, 24);
+  program.type("\x7F");
+  ASSERT_TRUE(program.wait_for(answer_again + "ab"));
+  program.type("\r");
+  finish_person(program, "1", "1", "n");
+  EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+  EXPECT_EQ(
+      program.screen().rfind("\x1B[6n"),
+      program.screen().find("\x1B[6n", program.screen().find("\x1B[2;14H")));
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes("ab", 1, 1.0));
+}
+
 TEST(StepEntryAtTerminal, CtrlCRestoresTheTerminalAndKeepsFinishedPeople) {
   temp_dir dir;
   pty_program program(stepentry, dir.path());
