@@ -21,6 +21,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -267,6 +268,24 @@ bool may_be_report(const unsigned char* bytes, int count) {
   return true;
 }
 
+// The position in a whole report, counted from 0.
+screen_position reported_position(const unsigned char* report) {
+  int numbers[2] = {0, 0};
+  for (int i = 2, n = 0; report[i] != 'R'; ++i) {
+    if (report[i] == ';')
+      ++n;
+    else if (numbers[n] < 100000)  // no screen is wider or taller
+      numbers[n] = numbers[n] * 10 + (report[i] - '0');
+  }
+  return screen_position{numbers[0] - 1, numbers[1] - 1};
+}
+
+long monotonic_ms() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
 // Asks the terminal where the cursor is, and waits a while for the answer.
 // Keys typed meanwhile are kept. A terminal that does not answer is not
 // asked again.
@@ -275,21 +294,22 @@ bool ask_cursor(screen_position* at) {
     return false;
   std::fputs("\033[6n", stdout);
   std::fflush(stdout);
-  constexpr int answer_wait_ms = 1000;
+  constexpr long answer_wait_ms = 1000;
+  long deadline = monotonic_ms() + answer_wait_ms;
   unsigned char report[16];
   int count = 0;
-  for (int waited = 0; waited < answer_wait_ms; waited += 10) {
+  for (long left; (left = deadline - monotonic_ms()) > 0;) {
     pollfd input = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&input, 1, 10) != 1)
-      continue;
     unsigned char byte;
-    if (read(STDIN_FILENO, &byte, 1) != 1)
+    if (poll(&input, 1, static_cast<int>(left)) != 1 ||
+        read(STDIN_FILENO, &byte, 1) != 1)
       continue;
     if (byte == 0x1B) {
+      // A report starts, or another key's escape sequence.
       put_aside(report, count);
       count = 0;
-    }
-    if (count == 0 && byte != 0x1B) {
+    } else if (count == 0) {
+      // A key typed meanwhile.
       put_aside(&byte, 1);
       continue;
     }
@@ -299,10 +319,7 @@ bool ask_cursor(screen_position* at) {
       put_aside(report, count);
       count = 0;
     } else if (byte == 'R') {
-      int row = 0, column = 0;
-      std::sscanf(reinterpret_cast<const char*>(report) + 2, "%d;%d", &row,
-                  &column);
-      *at = screen_position{row - 1, column - 1};
+      *at = reported_position(report);
       return true;
     }
   }
