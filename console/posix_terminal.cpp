@@ -348,7 +348,7 @@ void make_rows_below(int capacity) {
 // wherever the terminal has put its line. Where the terminal reflowed the
 // line, the answer's start is found from there, and saved again; where it
 // kept its rows, the saved cursor still holds.
-void find_answer_start_again(int capacity, int columns) {
+void find_answer_start_again(int columns) {
   resized = 0;
   int width = terminal_columns();
   screen_position end, saved, start;
@@ -364,7 +364,7 @@ void find_answer_start_again(int capacity, int columns) {
   if (!reflowed_answer_start(end, answer_offset, columns, width, &start))
     return;
   move_cursor(start);
-  make_rows_below(capacity);
+  make_rows_below(answer_capacity);
   std::fputs("\0337", stdout);
 }
 
@@ -420,7 +420,7 @@ bool redraw_answer(const char* text, int length, int shown_columns) {
   if (!cursor_controls)
     return false;
   if (resized)
-    find_answer_start_again(answer_capacity, shown_columns);
+    find_answer_start_again(shown_columns);
   // Back to the saved cursor, and clear to the end of the screen.
   std::fputs("\0338\033[J", stdout);
   std::fwrite(text, 1, static_cast<std::size_t>(length), stdout);

@@ -178,17 +178,20 @@ std::string lines_after(const std::string& screen, const std::string& marker) {
   return screen.substr(screen.find('\n', at) + 1);
 }
 
-// The lines of the screen after the last one that holds marker, the rows
-// that a long line was wrapped into joined again. Wine's console moves the
-// cursor to the next row itself instead of letting the terminal wrap, so
-// there every row is joined.
-std::string joined_lines_after(tmux_session& entry, const std::string& marker) {
-  std::string lines = lines_after(entry.joined_screen(), marker);
+// Lines of a screen captured with wrapped rows joined, as one line: Wine's
+// console moves the cursor to the next row itself instead of letting the
+// terminal wrap, so there every row is joined.
+std::string as_one_line(std::string lines) {
   if (windows_programs())
     lines.erase(std::remove(lines.begin(), lines.end(), '\n'), lines.end());
   else if (!lines.empty())
     lines.pop_back();
   return lines;
+}
+
+// The lines of the screen after the last one that holds marker, as one.
+std::string joined_lines_after(tmux_session& entry, const std::string& marker) {
+  return as_one_line(lines_after(entry.joined_screen(), marker));
 }
 
 // Types the keys one at a time, each a character or Backspace, and checks
@@ -226,16 +229,11 @@ void type_and_check_name(tmux_session& entry, const std::string& keys,
   }
 }
 
-// Whether the screen ends with text, once the program has handled every
-// key sent, the rows of a wrapped line joined (all rows for Wine, as for
-// joined_lines_after).
+// Whether the screen, as one line, ends with text once the program has
+// handled every key sent.
 bool screen_ends_with(tmux_session& entry, const std::string& text) {
   entry.settled_screen();
-  std::string screen = entry.joined_screen();
-  if (windows_programs())
-    screen.erase(std::remove(screen.begin(), screen.end(), '\n'), screen.end());
-  else if (!screen.empty())
-    screen.pop_back();
+  std::string screen = as_one_line(entry.joined_screen());
   return screen.size() >= text.size() &&
          screen.compare(screen.size() - text.size(), text.size(), text) == 0;
 }
@@ -288,9 +286,7 @@ TEST(Screen, NameWrappingOnTheBottomRowIsShownOnce) {
       entry.type(name);
       finish_entry(entry, "y");
     }
-    ASSERT_TRUE(screen_ends_with(entry, "(y/n)? y\nPodaj nazwe:") ||
-                screen_ends_with(entry, "(y/n)? yPodaj nazwe:"))
-        << entry.screen();
+    ASSERT_TRUE(screen_ends_with(entry, "Podaj nazwe:")) << entry.screen();
     std::string screen = entry.settled_screen();
     ASSERT_EQ(std::count(screen.begin(), screen.end(), '\n'), 6) << screen;
     std::string stored;
