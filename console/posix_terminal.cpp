@@ -555,6 +555,17 @@ void show_prompt_again() {
   write_prompt();
 }
 
+// Asks where the cursor is once the window has stopped changing size: a
+// report given between two changes fits neither.
+bool ask_cursor_after_resizes(screen_position* at) {
+  do {
+    resized = 0;
+    if (!ask_cursor(at))
+      return false;
+  } while (resized);
+  return true;
+}
+
 // The cursor stands just after the answer, wherever the terminal has put
 // its line. Where the line's start cannot be found, it is drawn again on a
 // line of its own below: an old copy may stay above it, but what is being
@@ -563,10 +574,11 @@ void redraw_after_resize(const char* text, int length, int shown_columns) {
   if (!cursor_controls)
     return;
   static resize_kind terminal_resizes = resize_kind_from_environment();
-  int width = terminal_columns();
   screen_position end;
+  int width = 0;
   int row;
-  if (answer.prompt_length >= 0 && width > 0 && ask_cursor(&end) &&
+  if (answer.prompt_length >= 0 && ask_cursor_after_resizes(&end) &&
+      (width = terminal_columns()) > 0 &&
       resized_line_start(end, answer.prompt_length + shown_columns,
                          answer.drawn_width, width, &terminal_resizes, &row)) {
     move_cursor(screen_position{row, 0});
@@ -574,7 +586,7 @@ void redraw_after_resize(const char* text, int length, int shown_columns) {
   } else {
     std::fputs("\r\n", stdout);
   }
-  answer.drawn_width = width;
+  answer.drawn_width = width > 0 ? width : terminal_columns();
   write_prompt();
   save_answer_start();
   std::fwrite(text, 1, static_cast<std::size_t>(length), stdout);
