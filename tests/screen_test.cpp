@@ -10,6 +10,7 @@
 #include "tests/harness.h"
 #include "tests/terminal_session.h"
 #include "tests/tmux_session.h"
+#include "tests/xterm_session.h"
 
 namespace {
 
@@ -228,12 +229,24 @@ std::string joined_lines_after(terminal_session& entry,
   return as_one_line(lines_after(entry.joined_screen(), marker));
 }
 
-// Types the keys one at a time, each a character or Backspace, and checks
-// after each that the screen holds the name prompt with the name once, as
+// Checks that the screen holds the name prompt with the name once, as
 // stored, and nothing below it; and the cursor where the terminal puts it
 // when it draws that line afresh (the Windows console leaves a full row at
 // once, so its cursor is on the next row's first column where the
 // terminal's still waits at the end of the row).
+void check_name(terminal_session& entry, const std::string& stored,
+                const std::string& after, int columns,
+                const std::string& event) {
+  entry.settled_screen();
+  EXPECT_EQ(joined_lines_after(entry, after), name_prompt + stored) << event;
+  int cursor = entry.cursor_after(name_prompt + stored);
+  if (windows_programs())
+    cursor %= columns;
+  EXPECT_EQ(entry.cursor_x(), cursor) << event;
+}
+
+// Types the keys one at a time, each a character or Backspace, and checks
+// the name after each.
 void type_and_check_name(terminal_session& entry, const std::string& keys,
                          std::string& stored, const std::string& after,
                          int columns) {
@@ -253,13 +266,7 @@ void type_and_check_name(terminal_session& entry, const std::string& keys,
     }
     std::string key = keys[i] == '\b' ? "Backspace" : keys.substr(i, length);
     i += length;
-    entry.settled_screen();
-    EXPECT_EQ(joined_lines_after(entry, after), name_prompt + stored)
-        << "after " << key;
-    int cursor = entry.cursor_after(name_prompt + stored);
-    if (windows_programs())
-      cursor %= columns;
-    EXPECT_EQ(entry.cursor_x(), cursor) << "after " << key;
+    check_name(entry, stored, after, columns, "after " + key);
   }
 }
 
@@ -334,14 +341,21 @@ TEST_P(Screen, NameWrappingOnTheBottomRowIsShownOnce) {
   }
 }
 
-// tmux reflows the name's line into the new width when the window is
-// resized, and moves the cursor with it; the next Backspace still draws the
-// name once, in place.
+// When the window is resized while the name is typed, the name is drawn
+// again at once, with no key pressed, and stays right through the keys
+// after it; whether the terminal reflows its lines into the new width
+// (tmux) or cuts them at its new edge (xterm), and also where the window
+// gets narrower than the prompt.
 TEST_P(Screen, NameStaysRightWhenTheWindowIsResized) {
   if (windows_programs())
     GTEST_SKIP() << "Wine's console keeps its own rows when the terminal "
                     "it draws in is resized, and no longer knows where the "
                     "terminal shows them";
+  struct step {
+    int columns;       // the window's width for the keys
+    const char* keys;  // \b for Backspace
+  } steps[] = {{80, "abcdefghijklmnop"}, {20, "\b\bXY"}, {80, "\b"},
+               {25, "Z\u017C\b"},        {10, "q\b"},    {80, "r"}};
   temp_dir dir;
   auto session = start(stepentry, dir.path());
   terminal_session& entry = *session;
@@ -349,14 +363,20 @@ TEST_P(Screen, NameStaysRightWhenTheWindowIsResized) {
   entry.type("Jan");
   finish_entry(entry, "y");
   ASSERT_TRUE(screen_ends_with(entry, "Podaj nazwe:")) << entry.screen();
+  // What a terminal that cuts lines keeps of the question before the name
+  // in a window of 10 columns.
+  const std::string after = "Czy dodac";
   std::string stored;
-  type_and_check_name(entry, "abcdefghijklmnop", stored, "(y/n)? y", 80);
-  entry.resize(20);
-  type_and_check_name(entry, "\b\b", stored, "(y/n)? y", 20);
-  entry.resize(80);
-  type_and_check_name(entry, "\bxy", stored, "(y/n)? y", 80);
-  entry.resize(25);
-  type_and_check_name(entry, "\b\u017C\b", stored, "(y/n)? y", 25);
+  int columns = 80;
+  for (const step& s : steps) {
+    if (s.columns != columns) {
+      columns = s.columns;
+      entry.resize(columns);
+      check_name(entry, stored, after, columns,
+                 "after resizing to " + std::to_string(columns));
+    }
+    type_and_check_name(entry, s.keys, stored, after, columns);
+  }
   finish_entry(entry, "n");
   EXPECT_EQ(entry.wait_for_exit(), 0);
   EXPECT_EQ(read_file(dir.data_file()),
@@ -380,6 +400,7 @@ TEST_P(Screen, ListingWaitsForAKey) {
 
 const terminal_kind terminals[] = {
     {"tmux", start_in<tmux_session>},
+    {"xterm", start_in<xterm_session>},
 };
 
 INSTANTIATE_TEST_SUITE_P(, Screen, testing::ValuesIn(terminals),

@@ -18,13 +18,6 @@ namespace {
 constexpr auto deadline = std::chrono::seconds(30);
 constexpr auto poll_interval = std::chrono::milliseconds(20);
 
-std::string quoted(const std::string& word) {
-  std::string text = "'";
-  for (char c : word)
-    text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return text + "'";
-}
-
 bool on_path(const std::string& command) {
   const char* path = getenv("PATH");
   std::istringstream folders(path ? path : "");
@@ -40,10 +33,11 @@ terminal_session::terminal_session(const std::string& dir)
     : dir_(dir), status_file_(dir + "/.exit-status") {}
 
 std::string terminal_session::shell_command(const std::string& program) const {
-  std::string command = "cd " + quoted(dir_) + " &&";
+  std::string command = "cd " + shell_quoted(dir_) + " &&";
   for (const std::string& word : program_command(program))
-    command += " " + quoted(word);
-  return command + "; echo $? >" + quoted(status_file_) + "; exec sleep 100000";
+    command += " " + shell_quoted(word);
+  return command + "; echo $? >" + shell_quoted(status_file_) +
+         "; exec sleep 100000";
 }
 
 bool terminal_session::wait_for(const std::string& text) {
@@ -70,6 +64,13 @@ int terminal_session::wait_for_exit() {
   if (!wait_until([&] { return has_ended(); }))
     return -1;
   return std::stoi(read_file(status_file_));
+}
+
+std::string shell_quoted(const std::string& word) {
+  std::string text = "'";
+  for (char c : word)
+    text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return text + "'";
 }
 
 bool wait_until(const std::function<bool()>& done) {

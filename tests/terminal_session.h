@@ -57,6 +57,9 @@ class terminal_session {
 // only stops a broken test from hanging.
 bool wait_until(const std::function<bool()>& done);
 
+// A word for sh, quoted.
+std::string shell_quoted(const std::string& word);
+
 // Runs a command and returns what it printed; throws when it fails.
 std::string command_output(const std::vector<std::string>& words);
 
