@@ -16,7 +16,6 @@ namespace {
 
 // Deadlines only stop a broken test from hanging.
 constexpr auto deadline = std::chrono::seconds(30);
-constexpr auto poll_interval = std::chrono::milliseconds(20);
 
 bool on_path(const std::string& command) {
   const char* path = getenv("PATH");
@@ -73,12 +72,13 @@ std::string shell_quoted(const std::string& word) {
   return text + "'";
 }
 
-bool wait_until(const std::function<bool()>& done) {
+bool wait_until(const std::function<bool()>& done,
+                std::chrono::milliseconds interval) {
   auto end = std::chrono::steady_clock::now() + deadline;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end)
       return false;
-    std::this_thread::sleep_for(poll_interval);
+    std::this_thread::sleep_for(interval);
   }
   return true;
 }

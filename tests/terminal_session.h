@@ -5,6 +5,7 @@
 // xterm cuts them at its new edge.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,9 +54,11 @@ class terminal_session {
   std::string status_file_;
 };
 
-// Polls until done() holds; false when it never does within a deadline that
-// only stops a broken test from hanging.
-bool wait_until(const std::function<bool()>& done);
+// Polls until done() holds, every interval; false when it never does within
+// a deadline that only stops a broken test from hanging.
+bool wait_until(
+    const std::function<bool()>& done,
+    std::chrono::milliseconds interval = std::chrono::milliseconds(20));
 
 // A word for sh, quoted.
 std::string shell_quoted(const std::string& word);

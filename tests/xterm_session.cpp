@@ -241,9 +241,12 @@ xterm_window::xterm_window(const x_server& server, const std::string& folder,
   int output = log_file(log);
   pid_ = spawn(words, settings, output, output);
   close(output);
-  if (!wait_until([&] {
-        return read_file(folder_ + "/window").find('\n') != std::string::npos;
-      })) {
+  if (!wait_until(
+          [&] {
+            return read_file(folder_ + "/window").find('\n') !=
+                   std::string::npos;
+          },
+          std::chrono::milliseconds(2))) {
     stop(pid_);
     throw std::runtime_error("xterm did not start: " + read_file(log));
   }
@@ -256,9 +259,11 @@ xterm_window::~xterm_window() {
 }
 
 void xterm_window::xdotool(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = {"env",     "DISPLAY=" + display_,
-                                    "xdotool", "windowfocus",
-                                    "--sync",  window_};
+  // xdotool reads the text to type in the encoding of its locale.
+  std::vector<std::string> words = {
+      "env",     "DISPLAY=" + display_, "LC_ALL=C.UTF-8",
+      "xdotool", "windowfocus",         "--sync",
+      window_};
   words.insert(words.end(), arguments.begin(), arguments.end());
   command_output(words);
 }
@@ -270,12 +275,15 @@ xterm_window::view xterm_window::look() {
   xdotool({"key", "F12"});
   std::string cursor;
   std::string printed;
-  if (!wait_until([&] {
-        cursor = read_file(cursor_file);
-        printed = printed_file(folder_, false);
-        return !cursor.empty() &&
-               std::count(printed.begin(), printed.end(), '\n') == rows_;
-      }))
+  // xterm answers within milliseconds.
+  if (!wait_until(
+          [&] {
+            cursor = read_file(cursor_file);
+            printed = printed_file(folder_, false);
+            return !cursor.empty() &&
+                   std::count(printed.begin(), printed.end(), '\n') == rows_;
+          },
+          std::chrono::milliseconds(2)))
     throw std::runtime_error("xterm did not show its screen");
   return {trimmed_lines(without_fillers(printed)),
           trimmed_lines(read_file(folder_ + "/report.text")),
