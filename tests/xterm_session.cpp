@@ -87,19 +87,23 @@ std::string without_fillers(std::string text) {
   return text;
 }
 
-// The text of the file that print-immediate wrote into the folder (its name
-// ends in the time), or empty when there is none.
-std::string printed_file(const std::string& folder, bool remove) {
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().filename().string().rfind("print", 0) != 0)
-      continue;
-    if (remove) {
-      std::filesystem::remove(entry.path());
-      continue;
-    }
-    return read_file(entry.path().string());
-  }
+// What print-immediate wrote into the folder, in a file whose name ends in
+// the time.
+bool is_printed(const std::filesystem::path& file) {
+  return file.filename().string().rfind("print", 0) == 0;
+}
+
+std::string printed(const std::string& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (is_printed(entry.path()))
+      return read_file(entry.path().string());
   return "";
+}
+
+void remove_printed(const std::string& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (is_printed(entry.path()))
+      std::filesystem::remove(entry.path());
 }
 
 // The code points of UTF-8 text.
@@ -211,7 +215,8 @@ xterm_window::xterm_window(const x_server& server, const std::string& folder,
   settings.push_back("DISPLAY=" + display_);
   // UTF-8 whatever the test's locale, as a person's terminal has it, and
   // each character kept as it came, not composed with the marks after it;
-  // no utmp record. The rows go to a file as plain text.
+  // no utmp record. The rows of the screen (and only those) go to a file as
+  // plain text.
   std::vector<std::string> words = {
       "xterm",
       "-u8",
@@ -226,8 +231,6 @@ xterm_window::xterm_window(const x_server& server, const std::string& folder,
       "XTerm*printFileImmediate: " + folder_ + "/print",
       "-xrm",
       "XTerm*printOptsImmediate: 2",
-      "-xrm",
-      "XTerm*printModeImmediate: 0",
       "-xrm",
       "XTerm*VT100.translations: #override <Key>F12: print-immediate() "
       "exec-selectable(\"" +
@@ -271,21 +274,21 @@ void xterm_window::xdotool(const std::vector<std::string>& arguments) {
 xterm_window::view xterm_window::look() {
   std::string cursor_file = folder_ + "/report.cursor";
   std::filesystem::remove(cursor_file);
-  printed_file(folder_, true);
+  remove_printed(folder_);
   xdotool({"key", "F12"});
   std::string cursor;
-  std::string printed;
+  std::string rows;
   // xterm answers within milliseconds.
   if (!wait_until(
           [&] {
             cursor = read_file(cursor_file);
-            printed = printed_file(folder_, false);
+            rows = printed(folder_);
             return !cursor.empty() &&
-                   std::count(printed.begin(), printed.end(), '\n') == rows_;
+                   std::count(rows.begin(), rows.end(), '\n') == rows_;
           },
           std::chrono::milliseconds(2)))
     throw std::runtime_error("xterm did not show its screen");
-  return {trimmed_lines(without_fillers(printed)),
+  return {trimmed_lines(without_fillers(rows)),
           trimmed_lines(read_file(folder_ + "/report.text")),
           std::stoi(cursor.substr(cursor.find(';') + 1)) - 1};
 }
