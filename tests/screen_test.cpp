@@ -29,8 +29,9 @@ std::string name_line(terminal_session& session) {
 }
 
 // A line as the screen shows it: what tmux captures holds the zero-width
-// joiners it drew only at times, so they are left out on both sides, and
-// blanks at the end of a line are not told apart from the empty rest of it.
+// joiners it drew only at times, and xterm keeps none, so they are left out
+// on both sides, and blanks at the end of a line are not told apart from
+// the empty rest of it.
 std::string as_captured(std::string text) {
   const std::string joiner = "\u200D";
   for (std::string::size_type at;
