@@ -57,9 +57,15 @@ pid_t spawn(const std::vector<std::string>& words,
   return child;
 }
 
+// Asks the process to end, and makes it end when it has not within the
+// deadline.
 void stop(pid_t pid) {
-  if (pid > 0) {
-    kill(pid, SIGTERM);
+  if (pid <= 0)
+    return;
+  kill(pid, SIGTERM);
+  if (!wait_until([&] { return waitpid(pid, nullptr, WNOHANG) == pid; },
+                  std::chrono::milliseconds(2))) {
+    kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
 }
@@ -147,9 +153,11 @@ x_server::x_server(const std::string& dir) : dir_(dir) {
   std::string log = dir + "/.xvfb.log";
   int errors = log_file(log);
   // Xvfb picks the first free display and writes its number once it takes
-  // connections.
-  pid_ = spawn({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-                "1280x1024x24"},
+  // connections. It ends by itself once its last client has gone: a server
+  // that starts again instead, for new clients, loses a signal to end that
+  // comes meanwhile.
+  pid_ = spawn({"Xvfb", "-displayfd", "1", "-terminate", "-nolisten", "tcp",
+                "-screen", "0", "1280x1024x24"},
                {}, ready[1], errors);
   close(ready[1]);
   close(errors);
