@@ -3,11 +3,14 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/terminal_session.h"
 #include "tests/tmux_session.h"
+#include "tests/xterm_session.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ const std::string steplist = program_path("steplist");
 const std::string name_prompt = "Podaj nazwe: ";
 
 // The line of the screen that the answer to the name prompt is on.
-std::string name_line(tmux_session& session) {
+std::string name_line(terminal_session& session) {
   std::string screen = session.settled_screen();
   std::string::size_type start = screen.find("Podaj nazwe:");
   if (start == std::string::npos)
@@ -26,8 +29,9 @@ std::string name_line(tmux_session& session) {
 }
 
 // A line as the screen shows it: what tmux captures holds the zero-width
-// joiners it drew only at times, so they are left out on both sides, and
-// blanks at the end of a line are not told apart from the empty rest of it.
+// joiners it drew only at times, and xterm keeps none, so they are left out
+// on both sides, and blanks at the end of a line are not told apart from
+// the empty rest of it.
 std::string as_captured(std::string text) {
   const std::string joiner = "\u200D";
   for (std::string::size_type at;
@@ -56,12 +60,42 @@ bool has_astral_characters(const std::string& text) {
   return false;
 }
 
-TEST(Screen, TypedEntrySession) {
+// A terminal emulator the screen tests run in, and how to start a program
+// in it.
+struct terminal_kind {
+  const char* name;
+  std::unique_ptr<terminal_session> (*start)(const std::string& program,
+                                             const std::string& dir,
+                                             int columns, int rows);
+};
+
+template <typename session>
+std::unique_ptr<terminal_session> start_in(const std::string& program,
+                                           const std::string& dir, int columns,
+                                           int rows) {
+  return std::make_unique<session>(program, dir, columns, rows);
+}
+
+void PrintTo(const terminal_kind& kind, std::ostream* out) {
+  *out << kind.name;
+}
+
+class Screen : public testing::TestWithParam<terminal_kind> {
+ protected:
+  std::unique_ptr<terminal_session> start(const std::string& program,
+                                          const std::string& dir,
+                                          int columns = 80, int rows = 24) {
+    return GetParam().start(program, dir, columns, rows);
+  }
+};
+
+TEST_P(Screen, TypedEntrySession) {
   temp_dir dir;
-  tmux_session entry(stepentry, dir.path());
+  auto session = start(stepentry, dir.path());
+  terminal_session& entry = *session;
   ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
   struct step {
-    const char* key;  // typed, or a tmux key name
+    const char* key;  // typed, or a key name
     bool named;
     const char* shown;
   } steps[] = {
@@ -98,7 +132,7 @@ TEST(Screen, TypedEntrySession) {
 // stored, with the cursor just after it where the terminal puts it when it
 // draws that text afresh; Backspace takes off a whole character as a
 // person sees it, however wide the terminal drew it.
-TEST(Screen, NameLineShowsWhatWillBeStored) {
+TEST_P(Screen, NameLineShowsWhatWillBeStored) {
   struct key {
     std::string typed;  // empty for Backspace
     std::string stored;
@@ -136,7 +170,8 @@ TEST(Screen, NameLineShowsWhatWillBeStored) {
   for (const name_case& c : cases) {
     SCOPED_TRACE(c.what);
     temp_dir dir;
-    tmux_session entry(stepentry, dir.path());
+    auto session = start(stepentry, dir.path());
+    terminal_session& entry = *session;
     ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
     std::string stored;
     bool screen_checked = true;
@@ -190,17 +225,30 @@ std::string as_one_line(std::string lines) {
 }
 
 // The lines of the screen after the last one that holds marker, as one.
-std::string joined_lines_after(tmux_session& entry, const std::string& marker) {
+std::string joined_lines_after(terminal_session& entry,
+                               const std::string& marker) {
   return as_one_line(lines_after(entry.joined_screen(), marker));
 }
 
+// Checks that the screen holds the name prompt with the name once, as
+// stored, and nothing below it; and the cursor where the terminal puts it
+// when it draws that line afresh (the Windows console leaves a full row at
+// once, so its cursor is on the next row's first column where the
+// terminal's still waits at the end of the row).
+void check_name(terminal_session& entry, const std::string& stored,
+                const std::string& after, int columns,
+                const std::string& event) {
+  entry.settled_screen();
+  EXPECT_EQ(joined_lines_after(entry, after), name_prompt + stored) << event;
+  int cursor = entry.cursor_after(name_prompt + stored);
+  if (windows_programs())
+    cursor %= columns;
+  EXPECT_EQ(entry.cursor_x(), cursor) << event;
+}
+
 // Types the keys one at a time, each a character or Backspace, and checks
-// after each that the screen holds the name prompt with the name once, as
-// stored, and nothing below it; and the cursor where tmux puts it when it
-// draws that line afresh (the Windows console leaves a full row at once, so
-// its cursor is on the next row's first column where tmux's still waits at
-// the end of the row).
-void type_and_check_name(tmux_session& entry, const std::string& keys,
+// the name after each.
+void type_and_check_name(terminal_session& entry, const std::string& keys,
                          std::string& stored, const std::string& after,
                          int columns) {
   for (std::string::size_type i = 0; i < keys.size();) {
@@ -219,19 +267,13 @@ void type_and_check_name(tmux_session& entry, const std::string& keys,
     }
     std::string key = keys[i] == '\b' ? "Backspace" : keys.substr(i, length);
     i += length;
-    entry.settled_screen();
-    EXPECT_EQ(joined_lines_after(entry, after), name_prompt + stored)
-        << "after " << key;
-    int cursor = entry.cursor_after(name_prompt + stored);
-    if (windows_programs())
-      cursor %= columns;
-    EXPECT_EQ(entry.cursor_x(), cursor) << "after " << key;
+    check_name(entry, stored, after, columns, "after " + key);
   }
 }
 
 // Whether the screen, as one line, ends with text once the program has
 // handled every key sent.
-bool screen_ends_with(tmux_session& entry, const std::string& text) {
+bool screen_ends_with(terminal_session& entry, const std::string& text) {
   entry.settled_screen();
   std::string screen = as_one_line(entry.joined_screen());
   return screen.size() >= text.size() &&
@@ -240,7 +282,7 @@ bool screen_ends_with(tmux_session& entry, const std::string& text) {
 
 // Answers 1 and 1 for the age and height of a person whose name is typed,
 // and more when asked whether to add more.
-void finish_entry(tmux_session& entry, const std::string& more) {
+void finish_entry(terminal_session& entry, const std::string& more) {
   entry.press("Enter");
   ASSERT_TRUE(screen_ends_with(entry, "Podaj wiek:")) << entry.screen();
   entry.type("1");
@@ -256,7 +298,7 @@ void finish_entry(tmux_session& entry, const std::string& more) {
 // A narrow window with the prompt on its bottom row: the name wraps onto a
 // row that the terminal has to scroll up, and each Backspace still draws it
 // once, in place.
-TEST(Screen, NameWrappingOnTheBottomRowIsShownOnce) {
+TEST_P(Screen, NameWrappingOnTheBottomRowIsShownOnce) {
   struct name_case {
     const char* what;
     int columns;
@@ -278,7 +320,8 @@ TEST(Screen, NameWrappingOnTheBottomRowIsShownOnce) {
     if (c.wide && windows_programs())
       continue;
     temp_dir dir;
-    tmux_session entry(stepentry, dir.path(), {}, c.columns, 6);
+    auto session = start(stepentry, dir.path(), c.columns, 6);
+    terminal_session& entry = *session;
     ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
     // Two people first: the third name prompt stands on the bottom row.
     for (const char* name : {"Jan", "Ewa"}) {
@@ -299,39 +342,54 @@ TEST(Screen, NameWrappingOnTheBottomRowIsShownOnce) {
   }
 }
 
-// tmux reflows the name's line into the new width when the window is
-// resized, and moves the cursor with it; the next Backspace still draws the
-// name once, in place.
-TEST(Screen, NameStaysRightWhenTheWindowIsResized) {
+// When the window is resized while the name is typed, the name is drawn
+// again at once, with no key pressed, and stays right through the keys
+// after it; whether the terminal reflows its lines into the new width
+// (tmux) or cuts them at its new edge (xterm), and also where the window
+// gets narrower than the prompt.
+TEST_P(Screen, NameStaysRightWhenTheWindowIsResized) {
   if (windows_programs())
     GTEST_SKIP() << "Wine's console keeps its own rows when the terminal "
                     "it draws in is resized, and no longer knows where the "
                     "terminal shows them";
+  struct step {
+    int columns;       // the window's width for the keys
+    const char* keys;  // \b for Backspace
+  } steps[] = {{80, "abcdefghijklmnop"}, {20, "\b\bXY"}, {80, "\b"},
+               {25, "Z\u017C\b"},        {10, "q\b"},    {80, "r"}};
   temp_dir dir;
-  tmux_session entry(stepentry, dir.path());
+  auto session = start(stepentry, dir.path());
+  terminal_session& entry = *session;
   ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
   entry.type("Jan");
   finish_entry(entry, "y");
   ASSERT_TRUE(screen_ends_with(entry, "Podaj nazwe:")) << entry.screen();
+  // What a terminal that cuts lines keeps of the question before the name
+  // in a window of 10 columns.
+  const std::string after = "Czy dodac";
   std::string stored;
-  type_and_check_name(entry, "abcdefghijklmnop", stored, "(y/n)? y", 80);
-  entry.resize(20);
-  type_and_check_name(entry, "\b\b", stored, "(y/n)? y", 20);
-  entry.resize(80);
-  type_and_check_name(entry, "\bxy", stored, "(y/n)? y", 80);
-  entry.resize(25);
-  type_and_check_name(entry, "\b\u017C\b", stored, "(y/n)? y", 25);
+  int columns = 80;
+  for (const step& s : steps) {
+    if (s.columns != columns) {
+      columns = s.columns;
+      entry.resize(columns);
+      check_name(entry, stored, after, columns,
+                 "after resizing to " + std::to_string(columns));
+    }
+    type_and_check_name(entry, s.keys, stored, after, columns);
+  }
   finish_entry(entry, "n");
   EXPECT_EQ(entry.wait_for_exit(), 0);
   EXPECT_EQ(read_file(dir.data_file()),
             record_bytes("Jan", 1, 1.0) + record_bytes(stored, 1, 1.0));
 }
 
-TEST(Screen, ListingWaitsForAKey) {
+TEST_P(Screen, ListingWaitsForAKey) {
   temp_dir dir;
   write_file(dir.data_file(),
              record_bytes("Jan", 42, 1.8) + record_bytes("Ewa", 30, 1.65));
-  tmux_session listing(steplist, dir.path());
+  auto session = start(steplist, dir.path());
+  terminal_session& listing = *session;
   ASSERT_TRUE(listing.wait_for("Wysokosc: 1.65"));
   EXPECT_EQ(listing.settled_screen(),
             "\nNazwa: Jan\nWiek: 042\nWysokosc: 1.80\n\nNazwa: Ewa\nWiek: "
@@ -340,5 +398,15 @@ TEST(Screen, ListingWaitsForAKey) {
   listing.type("x");
   EXPECT_EQ(listing.wait_for_exit(), 0);
 }
+
+const terminal_kind terminals[] = {
+    {"tmux", start_in<tmux_session>},
+    {"xterm", start_in<xterm_session>},
+};
+
+INSTANTIATE_TEST_SUITE_P(, Screen, testing::ValuesIn(terminals),
+                         [](const testing::TestParamInfo<terminal_kind>& kind) {
+                           return std::string(kind.param.name);
+                         });
 
 }  // namespace
