@@ -166,6 +166,10 @@ TEST_P(Screen, NameLineShowsWhatWillBeStored) {
          "\u65E5\u672C\u8A9E\u65E5\u672C\u8A9E"},
         {back, "\u65E5\u672C\u8A9E\u65E5\u672C"},
         {"ab", "\u65E5\u672C\u8A9E\u65E5\u672Cab"}}},
+      // The last emoji does not fit; the joiner before it is not kept.
+      {"family cut short by the twenty bytes",
+       {{"abcd\U0001F468\u200D\U0001F469\u200D\U0001F467",
+         "abcd\U0001F468\u200D\U0001F469"}}},
   };
   for (const name_case& c : cases) {
     SCOPED_TRACE(c.what);
