@@ -64,13 +64,7 @@ void write_all(int fd, const std::string& bytes) {
                                const std::string& dir) {
   if (chdir(dir.c_str()) != 0)
     _exit(126);
-  std::vector<std::string> words = program_command(program);
-  std::vector<char*> arguments;
-  for (std::string& word : words)
-    arguments.push_back(word.data());
-  arguments.push_back(nullptr);
-  execvp(arguments[0], arguments.data());
-  _exit(127);
+  exec_words(program_command(program));
 }
 
 // Reads the child's output until it closes it, then reaps the child.
@@ -147,6 +141,15 @@ std::vector<std::string> program_command(const std::string& program) {
   }
   words.push_back(program);
   return words;
+}
+
+void exec_words(std::vector<std::string> words) {
+  std::vector<char*> arguments;
+  for (std::string& word : words)
+    arguments.push_back(word.data());
+  arguments.push_back(nullptr);
+  execvp(arguments[0], arguments.data());
+  _exit(127);
 }
 
 std::string program_path(const std::string& name) {

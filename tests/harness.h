@@ -15,6 +15,10 @@ std::string program_path(const std::string& name);
 // memory checker, Wine), then the program.
 std::vector<std::string> program_command(const std::string& program);
 
+// In a child process: runs the command these words make, found on PATH, or
+// ends the child with status 127.
+[[noreturn]] void exec_words(std::vector<std::string> words);
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 

@@ -90,13 +90,7 @@ std::string command_output(const std::vector<std::string>& words) {
   pid_t child = fork();
   if (child == 0) {
     dup2(output[1], STDOUT_FILENO);
-    std::vector<std::string> copy = words;
-    std::vector<char*> argv;
-    for (std::string& word : copy)
-      argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    exec_words(words);
   }
   close(output[1]);
   std::string text;

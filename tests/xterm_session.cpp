@@ -46,13 +46,7 @@ pid_t spawn(const std::vector<std::string>& words,
     dup2(errors, STDERR_FILENO);
     for (const std::string& setting : environment)
       putenv(const_cast<char*>(setting.c_str()));
-    std::vector<std::string> copy = words;
-    std::vector<char*> argv;
-    for (std::string& word : copy)
-      argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    exec_words(words);
   }
   return child;
 }
