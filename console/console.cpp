@@ -2,6 +2,7 @@
 // a terminal or from a pipe, with the echo, and clearing the screen.
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -49,12 +50,13 @@ void show(const char* bytes, int length) {
   std::fflush(stdout);
 }
 
-// A single key has nothing to show again after Ctrl+Z and fg.
+// A single key has nothing to show again after Ctrl+Z and fg, or after the
+// window changed size.
 key read_key_across_resumes() {
   key typed;
   do
     typed = read_terminal_key();
-  while (typed.kind == key_kind::resumed);
+  while (typed.kind == key_kind::resumed || typed.kind == key_kind::resized);
   return typed;
 }
 
@@ -84,26 +86,40 @@ char* cgets(char* buffer) {
   if (!terminals.input) {
     read_piped_line(piped_keys(), line);
   } else {
+    begin_answer(line.capacity);
     for (;;) {
       int shown_columns = line_columns(line);
-      edit_step step = edit_line(line, read_terminal_key());
+      int shown_length = without_trailing_joiner(line.text, line.length);
+      key typed = read_terminal_key();
+      if (typed.kind == key_kind::resized) {
+        redraw_after_resize(line.text, shown_length, shown_columns);
+        continue;
+      }
+      edit_step step = edit_line(line, typed);
       if (step.done)
         break;
       if (step.refused && terminals.output)
         show("\a", 1);
-      int echo_length = without_trailing_joiner(step.echo, step.echo_length);
       if (step.redraw &&
           redraw_answer(line.text,
                         without_trailing_joiner(line.text, line.length),
                         shown_columns))
         continue;
+      if (typed.kind == key_kind::resumed)
+        show_prompt_again();
       if (step.from_start)
         mark_answer_start(line.capacity);
       // Without a redraw, backspaces by Unicode's width are all there is.
       for (int i = 0; i < step.erased_columns; ++i)
         show("\b \b", 3);
+      // A joiner held back from the screen goes out with what follows it.
+      const char* echo = step.echo;
+      if (step.echo_length > 0 && !step.from_start)
+        echo = line.text + shown_length;
+      int echo_length = without_trailing_joiner(
+          echo, static_cast<int>(step.echo + step.echo_length - echo));
       if (echo_length > 0)
-        show(step.echo, echo_length);
+        show(echo, echo_length);
     }
   }
   buffer[1] = static_cast<char>(line.length);
@@ -137,6 +153,55 @@ bool reflowed_answer_start(screen_position end, int offset, int columns,
     return false;
   start->row = end.row - rows_back;
   start->column = offset % width;
+  return true;
+}
+
+namespace {
+
+// Where the cursor stands after a line of columns columns drawn from the
+// first column of a window width wide: a line that fills its last row
+// leaves the cursor on that row's last column, waiting to wrap.
+screen_position line_end(int columns, int width) {
+  if (columns > 0 && columns % width == 0)
+    return screen_position{columns / width - 1, width - 1};
+  return screen_position{columns / width, columns % width};
+}
+
+}  // namespace
+
+bool resized_line_start(screen_position end, int line_columns, int old_width,
+                        int width, resize_kind* kind, int* row) {
+  if (width <= 0 || old_width <= 0)
+    return false;
+  // Reflowed: the line wrapped anew, the cursor just after it. Where the
+  // line fills its last row, the cursor may also have gone on to the start
+  // of the next one.
+  screen_position reflowed = line_end(line_columns, width);
+  bool reflow_fits = end.column == reflowed.column;
+  if (!reflow_fits && reflowed.column == width - 1 && line_columns > 0 &&
+      end.column == 0) {
+    reflow_fits = true;
+    ++reflowed.row;
+  }
+  // Cut: the rows as they were, the cursor held inside the new width.
+  screen_position kept = line_end(line_columns, old_width);
+  bool cut_fits = end.column == std::min(kept.column, width - 1);
+  int reflowed_row = end.row - reflowed.row;
+  int kept_row = end.row - kept.row;
+  if (reflow_fits && cut_fits) {
+    *row = *kind == resize_kind::reflows ? reflowed_row : kept_row;
+  } else if (reflow_fits) {
+    *kind = resize_kind::reflows;
+    *row = reflowed_row;
+  } else if (cut_fits) {
+    *kind = resize_kind::cuts;
+    *row = kept_row;
+  } else {
+    return false;
+  }
+  // A start scrolled off the top: the line is drawn again from the top.
+  if (*row < 0)
+    *row = 0;
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "console/input.h"
 
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 
@@ -145,6 +146,8 @@ key read_key(key_reader& reader) {
   int byte = next(reader, wait_forever);
   if (byte == resumed)
     return make_key(key_kind::resumed, 0);
+  if (byte == window_changed)
+    return make_key(key_kind::resized, 0);
   if (byte < 0)
     return make_key(key_kind::end, 0);
   if (byte == escape) {
@@ -261,6 +264,22 @@ bool remove_character(line_editor& line, int* width) {
   return true;
 }
 
+// A zero-width joiner that ends a finished line joins nothing: the limit
+// refused what it was to join, or nothing came after it. The screen never
+// showed it, so it is not stored either.
+void drop_dangling_joiner(line_editor& line) {
+  constexpr char joiner[] = "\xE2\x80\x8D";
+  constexpr int joiner_length = sizeof joiner - 1;
+  if (line.encoding != text_encoding::utf8 || line.characters == 0 ||
+      line.character_length[line.characters - 1] != joiner_length ||
+      std::memcmp(line.text + line.length - joiner_length, joiner,
+                  joiner_length) != 0)
+    return;
+  line.length -= joiner_length;
+  --line.characters;
+  line.text[line.length] = '\0';
+}
+
 }  // namespace
 
 int line_columns(const line_editor& line) {
@@ -305,9 +324,11 @@ edit_step edit_line(line_editor& line, const key& typed) {
       break;
     case key_kind::enter:
     case key_kind::end:
+      drop_dangling_joiner(line);
       step.done = true;
       break;
     case key_kind::ignored:
+    case key_kind::resized:
       break;
   }
   return step;
@@ -325,6 +346,7 @@ bool read_piped_line(key_reader& reader, line_editor& line) {
     if (typed.kind == key_kind::character)
       full = !add_character(line, typed);
   }
+  drop_dangling_joiner(line);
   return true;
 }
 

@@ -4,9 +4,10 @@
 #pragma once
 
 // Values of byte_source::next_byte besides the bytes 0-255.
-constexpr int no_byte = -1;       // nothing arrived within the wait
-constexpr int end_of_input = -2;  // the input is closed or failed
-constexpr int resumed = -3;       // the program was stopped and continued
+constexpr int no_byte = -1;         // nothing arrived within the wait
+constexpr int end_of_input = -2;    // the input is closed or failed
+constexpr int resumed = -3;         // the program was stopped and continued
+constexpr int window_changed = -4;  // the window changed size
 
 constexpr int wait_forever = -1;
 // How long the bytes of one key may trail its first byte. Terminals send a
@@ -42,7 +43,15 @@ struct key_reader {
 key_reader make_key_reader(byte_source& source,
                            text_encoding encoding = text_encoding::utf8);
 
-enum class key_kind { character, enter, backspace, ignored, resumed, end };
+enum class key_kind {
+  character,
+  enter,
+  backspace,
+  ignored,
+  resumed,
+  resized,
+  end
+};
 
 struct key {
   key_kind kind;
@@ -56,7 +65,9 @@ key make_key(key_kind kind, int first_byte);
 // Reads one key typed at a terminal: a printable character (a whole UTF-8
 // sequence, or multibyte character of the locale, is one), Enter, Backspace,
 // the end of input, or a key that is ignored (an escape sequence, a lone
-// Escape, another control key, a sequence cut short or invalid).
+// Escape, another control key, a sequence cut short or invalid). A stop and
+// continue of the program, or a change of the window's size, comes as a key
+// of its own.
 key read_key(key_reader& reader);
 
 // A line being edited in place. The text is kept terminated and never holds

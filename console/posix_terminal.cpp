@@ -7,14 +7,18 @@
 //
 // An answer is shown again from where it starts, a place the terminal keeps
 // (the saved cursor). Rows are made below it first, so that the answer
-// never scrolls away from it at the bottom of the window; after the window
-// changes size, the terminal is asked where the cursor stands, since a
-// terminal that reflows its lines moves the answer but not the saved
-// cursor.
+// never scrolls away from it at the bottom of the window. When the window
+// changes size, the line is drawn again at once, prompt and answer, from
+// where it now starts: the terminal is asked where the cursor stands, since
+// a terminal that reflows its lines moves the answer but not the saved
+// cursor, and one that cuts them has lost the end of the prompt. What the
+// programs print on a terminal passes through a stream of this file's own
+// on its way out, so that the prompt's text is known.
 //
 // Text is encoded as the locale's LC_CTYPE says; only LC_CTYPE is taken
 // from the environment, so numbers are still read with a point.
 #include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
@@ -42,12 +46,30 @@ bool output_is_a_terminal = false;
 bool cursor_controls = false;
 text_encoding encoding = text_encoding::utf8;
 volatile sig_atomic_t resized = 0;
-// Where the answer starts in its line, once it has been learned, and the
-// most bytes it can hold.
-int answer_offset = -1;
-int answer_capacity = 0;
+// Written to when the window changes size, to wake the wait for a key.
+int resize_pipe[2] = {-1, -1};
 // Cleared when the terminal left a question about the cursor unanswered.
 bool terminal_answers = true;
+
+// The line that output has reached, since its last line break, while it is
+// plain text: at the start of an answer, its prompt.
+struct output_line {
+  char text[128];
+  int length;
+  bool plain;
+};
+output_line current_line = {{}, 0, true};
+
+// The answer being typed: its prompt (a length of -1 when that is not
+// known), the most bytes it can hold, and the window's width when its line
+// was last drawn whole.
+struct answer_line {
+  char prompt[sizeof current_line.text];
+  int prompt_length;
+  int capacity;
+  int drawn_width;
+};
+answer_line answer = {{}, -1, 0, 0};
 
 // Key bytes that arrived while the program waited for the terminal's
 // answer, kept for the keys that come next.
@@ -94,7 +116,12 @@ void install(int signal_number, void (*handler)(int), int flags = 0) {
 }
 
 void on_resize(int) {
+  int saved_errno = errno;
   resized = 1;
+  if (write(resize_pipe[1], "", 1) < 0) {
+    // Full: a wake is already waiting.
+  }
+  errno = saved_errno;
 }
 
 void on_terminating_signal(int signal_number) {
@@ -149,12 +176,23 @@ class terminal_source : public byte_source {
         continued = 0;
         return resumed;
       }
-      pollfd input = {STDIN_FILENO, POLLIN, 0};
-      int ready = poll(&input, 1, wait_ms);
+      // Only between keys: the bytes of one key are read whole.
+      bool between_keys = wait_ms == wait_forever;
+      if (between_keys && resized)
+        return window_changed;
+      pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0},
+                         {resize_pipe[0], POLLIN, 0}};
+      int ready = poll(waits, between_keys ? 2 : 1, wait_ms);
       if (ready < 0 && errno == EINTR)
         continue;
       if (ready == 0)
         return no_byte;
+      if (between_keys && waits[1].revents != 0) {
+        char wakes[16];
+        while (read(resize_pipe[0], wakes, sizeof wakes) > 0) {
+        }
+        continue;
+      }
       unsigned char byte;
       ssize_t count = read(STDIN_FILENO, &byte, 1);
       if (count == 1)
@@ -344,28 +382,85 @@ void make_rows_below(int capacity) {
   std::fprintf(stdout, "\033[%dA", rows);
 }
 
-// After the window changed size: the cursor stands just after the answer,
-// wherever the terminal has put its line. Where the terminal reflowed the
-// line, the answer's start is found from there, and saved again; where it
-// kept its rows, the saved cursor still holds.
-void find_answer_start_again(int columns) {
-  resized = 0;
-  int width = terminal_columns();
-  screen_position end, saved, start;
-  if (width <= 0 || !ask_cursor(&end))
-    return;
-  std::fputs("\0338", stdout);
-  if (!ask_cursor(&saved))
-    return;
-  // The saved column is the answer's place in its line unless the window
-  // is now narrower than that, and the terminal moved it in.
-  if (answer_offset < 0 && saved.column < width - 1)
-    answer_offset = saved.column;
-  if (!reflowed_answer_start(end, answer_offset, columns, width, &start))
-    return;
-  move_cursor(start);
-  make_rows_below(answer_capacity);
+// Bytes the programs print on their way to the terminal: the line they
+// reach is followed, so that the prompt of an answer is known.
+void follow_output_line(const char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\n') {
+      current_line.length = 0;
+      current_line.plain = true;
+    } else if (c < 0x20 || c == 0x7F ||
+               current_line.length == sizeof current_line.text) {
+      current_line.plain = false;
+    } else {
+      current_line.text[current_line.length++] = static_cast<char>(c);
+    }
+  }
+}
+
+ssize_t write_output(const char* bytes, std::size_t size) {
+  follow_output_line(bytes, size);
+  std::size_t written = 0;
+  while (written < size) {
+    ssize_t count = write(STDOUT_FILENO, bytes + written, size - written);
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count <= 0)
+      return written > 0 ? static_cast<ssize_t>(written) : -1;
+    written += static_cast<std::size_t>(count);
+  }
+  return static_cast<ssize_t>(size);
+}
+
+// Standard output becomes a stream that writes through write_output, where
+// the C library can make one; elsewhere prompts stay unknown.
+#if defined(__GLIBC__)
+ssize_t write_cookie(void*, const char* bytes, std::size_t size) {
+  return write_output(bytes, size);
+}
+
+void follow_standard_output() {
+  cookie_io_functions_t functions = {nullptr, write_cookie, nullptr, nullptr};
+  if (std::FILE* stream = fopencookie(nullptr, "w", functions))
+    stdout = stream;
+}
+#elif defined(__APPLE__) || defined(__FreeBSD__) || defined(__OpenBSD__) || \
+    defined(__NetBSD__)
+int write_cookie(void*, const char* bytes, int size) {
+  return static_cast<int>(write_output(bytes, static_cast<std::size_t>(size)));
+}
+
+void follow_standard_output() {
+  if (std::FILE* stream =
+          funopen(nullptr, nullptr, write_cookie, nullptr, nullptr))
+    stdout = stream;
+}
+#else
+void follow_standard_output() {}
+#endif
+
+// Until a resize has shown how the terminal lays out its lines, the
+// environment may tell that it runs in tmux, GNU screen or VTE, which
+// reflow them; most others cut them.
+resize_kind resize_kind_from_environment() {
+  static const char* const reflowing[] = {"TMUX", "STY", "VTE_VERSION"};
+  for (const char* variable : reflowing)
+    if (std::getenv(variable) != nullptr)
+      return resize_kind::reflows;
+  return resize_kind::cuts;
+}
+
+// Makes the rows below the answer's start and saves the cursor there.
+void save_answer_start() {
+  make_rows_below(answer.capacity);
   std::fputs("\0337", stdout);
+}
+
+void write_prompt() {
+  if (answer.prompt_length > 0)
+    std::fwrite(answer.prompt, 1,
+                static_cast<std::size_t>(answer.prompt_length), stdout);
 }
 
 }  // namespace
@@ -385,13 +480,38 @@ terminal_use start_terminal() {
   install_unless_ignored(SIGHUP, on_terminating_signal);
   install_unless_ignored(SIGQUIT, on_terminating_signal);
   install_unless_ignored(SIGTSTP, on_stop_signal);
-  // Restarted, so that output cut by a resize is not lost.
-  install(SIGWINCH, on_resize, SA_RESTART);
+  if (cursor_controls) {
+    follow_standard_output();
+    if (pipe(resize_pipe) == 0) {
+      for (int end : resize_pipe) {
+        fcntl(end, F_SETFL, O_NONBLOCK);
+        fcntl(end, F_SETFD, FD_CLOEXEC);
+      }
+      // Restarted, so that output cut by a resize is not lost.
+      install(SIGWINCH, on_resize, SA_RESTART);
+    }
+  }
   return use;
 }
 
 key read_terminal_key() {
-  return read_key(terminal_keys());
+  // A key whose bytes came while the window changed size waits until the
+  // line has been drawn again, so that it is never echoed elsewhere.
+  static key held;
+  static bool holding = false;
+  if (holding) {
+    holding = false;
+    return held;
+  }
+  key typed = read_key(terminal_keys());
+  if (!resized)
+    return typed;
+  resized = 0;
+  if (typed.kind != key_kind::resized) {
+    held = typed;
+    holding = true;
+  }
+  return make_key(key_kind::resized, 0);
 }
 
 byte_source& piped_input() {
@@ -406,24 +526,69 @@ void clear_terminal() {
   std::fflush(stdout);
 }
 
-void mark_answer_start(int capacity) {
-  if (!cursor_controls)
-    return;
-  resized = 0;
-  answer_offset = -1;
-  answer_capacity = capacity;
-  make_rows_below(capacity);
-  std::fputs("\0337", stdout);  // save the cursor
+void begin_answer(int capacity) {
+  answer.prompt_length = current_line.plain ? current_line.length : -1;
+  if (answer.prompt_length > 0)
+    std::memcpy(answer.prompt, current_line.text,
+                static_cast<std::size_t>(answer.prompt_length));
+  answer.capacity = capacity;
+  answer.drawn_width = terminal_columns();
 }
 
-bool redraw_answer(const char* text, int length, int shown_columns) {
+void mark_answer_start(int capacity) {
+  answer.capacity = capacity;
+  if (cursor_controls)
+    save_answer_start();
+}
+
+bool redraw_answer(const char* text, int length, int) {
   if (!cursor_controls)
     return false;
-  if (resized)
-    find_answer_start_again(shown_columns);
   // Back to the saved cursor, and clear to the end of the screen.
   std::fputs("\0338\033[J", stdout);
   std::fwrite(text, 1, static_cast<std::size_t>(length), stdout);
   std::fflush(stdout);
   return true;
+}
+
+void show_prompt_again() {
+  write_prompt();
+}
+
+// Asks where the cursor is once the window has stopped changing size: a
+// report given between two changes fits neither.
+bool ask_cursor_after_resizes(screen_position* at) {
+  do {
+    resized = 0;
+    if (!ask_cursor(at))
+      return false;
+  } while (resized);
+  return true;
+}
+
+// The cursor stands just after the answer, wherever the terminal has put
+// its line. Where the line's start cannot be found, it is drawn again on a
+// line of its own below: an old copy may stay above it, but what is being
+// typed shows as it will be stored.
+void redraw_after_resize(const char* text, int length, int shown_columns) {
+  if (!cursor_controls)
+    return;
+  static resize_kind terminal_resizes = resize_kind_from_environment();
+  screen_position end;
+  int width = 0;
+  int row;
+  if (answer.prompt_length >= 0 && ask_cursor_after_resizes(&end) &&
+      (width = terminal_columns()) > 0 &&
+      resized_line_start(end, answer.prompt_length + shown_columns,
+                         answer.drawn_width, width, &terminal_resizes, &row)) {
+    move_cursor(screen_position{row, 0});
+    std::fputs("\033[J", stdout);
+  } else {
+    std::fputs("\r\n", stdout);
+  }
+  answer.drawn_width = width > 0 ? width : terminal_columns();
+  write_prompt();
+  save_answer_start();
+  std::fwrite(text, 1, static_cast<std::size_t>(length), stdout);
+  std::fflush(stdout);
 }

@@ -26,6 +26,10 @@ key read_terminal_key();
 // Clears the output terminal and homes the cursor, where it can.
 void clear_terminal();
 
+// Called as line input starts, after its prompt has been printed: an answer
+// of at most capacity bytes follows the text of the line so far.
+void begin_answer(int capacity);
+
 // Remembers that the answer being typed starts where the cursor is now. An
 // answer of at most capacity bytes gets the rows it can reach below first,
 // so that writing it never scrolls the screen away from where it starts.
@@ -40,6 +44,14 @@ void mark_answer_start(int capacity);
 // Returns false where the screen cannot be redrawn (a dumb terminal, output
 // that is not a terminal).
 bool redraw_answer(const char* text, int length, int shown_columns);
+
+// After the window changed size: draws the line of the answer again at once,
+// its prompt and the text, from where the terminal now shows it starting.
+void redraw_after_resize(const char* text, int length, int shown_columns);
+
+// Writes the prompt of the answer again where the cursor is, after the
+// program was stopped and continued, where it is known.
+void show_prompt_again();
 
 // What the platforms share of keeping the answer's start in view.
 
@@ -62,3 +74,19 @@ struct screen_position {
 // rows as they were (xterm), or drew the answer another width.
 bool reflowed_answer_start(screen_position end, int offset, int columns,
                            int width, screen_position* start);
+
+// How a terminal lays out its lines when its window changes width: tmux,
+// GNU screen and VTE wrap them anew into the new width, with the cursor
+// where the text it stood after went; xterm, rxvt-unicode, konsole and
+// xterm.js keep their rows as they were, cut at the new width, and hold
+// the cursor inside it.
+enum class resize_kind { reflows, cuts };
+
+// The row where a line of line_columns columns starts (a prompt and its
+// answer, from the first column) after the window changed from old_width to
+// width columns, found from where the cursor now stands: just after the
+// line, as the terminal laid it out. Where the cursor fits one kind of
+// resizing only, that kind is kept in kind; where it fits both with
+// different rows, kind decides. False where it fits neither.
+bool resized_line_start(screen_position end, int line_columns, int old_width,
+                        int width, resize_kind* kind, int* row);

@@ -307,3 +307,14 @@ bool redraw_answer(const char* text, int length, int shown_columns) {
   std::fflush(stdout);
   return true;
 }
+
+// The console reports where the answer is after a resize, when it is next
+// shown again: nothing is drawn at the resize itself, and the prompt is not
+// followed.
+void begin_answer(int) {}
+
+void redraw_after_resize(const char* text, int length, int shown_columns) {
+  redraw_answer(text, length, shown_columns);
+}
+
+void show_prompt_again() {}

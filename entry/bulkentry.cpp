@@ -28,6 +28,7 @@ int main() {
     if (getche() != 'y')
       break;
   }
+  to_file_order(table, count);
   // The flush makes a failed write show even where fclose would not tell.
   if (std::fwrite(table, record_size, static_cast<std::size_t>(count), file) !=
           static_cast<std::size_t>(count) ||

@@ -23,6 +23,7 @@ int main() {
     std::printf("\nPodaj wysokosc: ");
     cgets(line);
     person.height = height_from_text(line + 2);
+    to_file_order(&person, 1);
     if (std::fwrite(&person, record_size, 1, file) != 1 ||
         std::fflush(file) != 0)
       report_write_failure(file);

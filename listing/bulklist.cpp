@@ -14,6 +14,7 @@ int main() {
   int count =
       static_cast<int>(std::fread(table, record_size, table_capacity, file));
   std::fclose(file);
+  from_file_order(table, count);
   for (int index = 0; index < count; ++index)
     print_person(table[index]);
   getch();

@@ -99,10 +99,20 @@ bool append_short_height(char*& out, double height) {
   return true;
 }
 
+// As glibc's printf writes them, whatever the library: only the sign of a
+// NaN shows, never its payload or whether it is signalling.
+char* append_not_finite(char* out, double height) {
+  if (std::signbit(height))
+    *out++ = '-';
+  return std::isnan(height) ? append(out, "nan") : append(out, "inf");
+}
+
 // As "%.2lf": fixed notation, two decimals, correctly rounded.
 char* append_height(char* out, double height, char* limit) {
   if (append_short_height(out, height))
     return out;
+  if (!std::isfinite(height))
+    return append_not_finite(out, height);
 #if defined(__APPLE__)
   // Apple's C++ library converts a double with to_chars only from macOS
   // 13.3 on; its printf gives the same text on every release. The

@@ -16,9 +16,10 @@ std::size_t format_person(const person_record& person,
 
 // Prints one person as an empty line followed by its name, age and height
 // lines, exactly as printf("\nNazwa: %s\n"), printf("Wiek: %03d\n") and
-// printf("Wysokosc: %.2lf\n") would. The name is shown up to its terminator
-// and never beyond its 24 bytes, with control bytes as "?" so that a data
-// file cannot send commands to the terminal.
+// printf("Wysokosc: %.2lf\n") would with glibc, whatever the library: a NaN
+// shows only its sign (nan, -nan), infinity is inf or -inf. The name is shown
+// up to its terminator and never beyond its 24 bytes, with control bytes as
+// "?" so that a data file cannot send commands to the terminal.
 void print_person(const person_record& person);
 
 // Says whether everything printed so far reached standard output.

@@ -28,8 +28,10 @@ int main() {
   char read_ahead[1 << 16];
   std::setvbuf(file, read_ahead, _IOFBF, sizeof read_ahead);
   person_record person;
-  while (read_record(person, file))
+  while (read_record(person, file)) {
+    from_file_order(&person, 1);
     print_person(person);
+  }
   getch();
   std::fclose(file);
   return listing_complete() ? 0 : 1;

@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <limits>
 
-// One person exactly as stored: the file is a plain array of these images,
-// written and read with block transfers.
+// One person as the programs fill and print it. The file is a plain array of
+// these images, written and read with block transfers, with the numbers in
+// little-endian byte order (see to_file_order).
 struct person_record {
   char name[24];  // text ended by a zero byte
   std::int32_t age;
@@ -28,9 +29,45 @@ static_assert(offsetof(person_record, age) == 24);
 static_assert(offsetof(person_record, height) == 32);
 static_assert(sizeof(person_record[table_capacity]) == 800);
 static_assert(std::numeric_limits<double>::is_iec559);
-static_assert(std::endian::native == std::endian::little,
-              "the data file is little-endian; this target would write "
-              "another format");
+
+// The file holds age and height little-endian on every machine. A
+// big-endian machine reverses their bytes just before a write and just after
+// a read; on a little-endian one the conversions compile to nothing.
+
+constexpr std::uint32_t reversed_bytes(std::uint32_t value) {
+  return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) |
+         (value << 24);
+}
+
+constexpr std::uint64_t reversed_bytes(std::uint64_t value) {
+  std::uint64_t low_reversed =
+      reversed_bytes(static_cast<std::uint32_t>(value));
+  std::uint64_t high_reversed =
+      reversed_bytes(static_cast<std::uint32_t>(value >> 32));
+  return (low_reversed << 32) | high_reversed;
+}
+
+inline void reverse_number_bytes(person_record& person) {
+  person.age = std::bit_cast<std::int32_t>(
+      reversed_bytes(std::bit_cast<std::uint32_t>(person.age)));
+  person.height = std::bit_cast<double>(
+      reversed_bytes(std::bit_cast<std::uint64_t>(person.height)));
+}
+
+// Puts count records into the file's byte order. They are only fit to be
+// written afterwards.
+inline void to_file_order(person_record* records, int count) {
+  if constexpr (std::endian::native == std::endian::big) {
+    for (int i = 0; i < count; ++i)
+      reverse_number_bytes(records[i]);
+  }
+}
+
+// Takes count records just read back into the machine's byte order: the
+// same reversal.
+inline void from_file_order(person_record* records, int count) {
+  to_file_order(records, count);
+}
 
 enum class data_direction { writing, reading };
 

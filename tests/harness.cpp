@@ -531,6 +531,7 @@ std::string record_bytes(const std::string& name, int age, double height) {
   std::memcpy(person.name, name.data(), name.size());
   person.age = age;
   person.height = height;
+  to_file_order(&person, 1);
   return std::string(reinterpret_cast<const char*>(&person), sizeof person);
 }
 

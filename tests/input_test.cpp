@@ -119,6 +119,12 @@ TEST(LineEditor, TypedKeys) {
       {"sequence cut short by a key", "\xC5y\r", "y", "y", 0},
       {"sequence cut short by Enter", "a\xE2\x82\r", "a", "a", 0},
       {"sequence cut short by a pause", "\xC5\xFF\xBCy\r", "\xBCy", "\xBCy", 0},
+      // A joiner left at the end joins nothing, and is not kept.
+      {"joiner whose emoji would not fit",
+       "abcd\U0001F468\u200D\U0001F469\u200D\U0001F467\r",
+       "abcd\U0001F468\u200D\U0001F469",
+       "abcd\U0001F468\u200D<0>\U0001F469<0>\u200D<0>", 1},
+      {"joiner typed last", "a\u200D\r", "a", "a\u200D<0>", 0},
   };
   for (const editing_case& c : cases) {
     edited result = edit(c.typed);
@@ -251,6 +257,9 @@ TEST(PipedInput, OneAnswerPerLine) {
   // A character that would not fit whole is not split.
   EXPECT_EQ(piped_lines("abcdefghijklmnopqrs\xC5\xBCxyz\n\xC5\xBC\n"),
             (lines{"abcdefghijklmnopqrs", "\xC5\xBC"}));
+  // Nor is a joiner left at the end, with nothing to join.
+  EXPECT_EQ(piped_lines("abcd\U0001F468\u200D\U0001F469\u200D\U0001F467\n"),
+            lines{"abcd\U0001F468\u200D\U0001F469"});
 }
 
 TEST(PipedInput, KeyIsTheFirstByteOfItsLine) {

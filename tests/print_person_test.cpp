@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -54,6 +55,34 @@ TEST(PrintPerson, MatchesPrintfOnEdgeValues) {
       EXPECT_EQ(formatted(person), printf_reference(person))
           << age << " " << height;
     }
+  }
+}
+
+struct not_finite_case {
+  std::uint64_t bits;
+  const char* shown;
+};
+
+// Every C++ library spells these its own way; the listing spells them as
+// glibc's printf does.
+TEST(PrintPerson, ShowsNaNByItsSignAloneAndInfinityAsInf) {
+  const not_finite_case cases[] = {
+      {0x7FF8000000000000, "nan"},   // quiet
+      {0xFFF8000000000000, "-nan"},  // negative quiet
+      {0x7FF0000000000001, "nan"},   // signalling
+      {0xFFF0000000000001, "-nan"},  // negative signalling
+      {0x7FF4000000000000, "nan"},   // signalling, another payload
+      {0x7FF800000000BEEF, "nan"},   // quiet with a payload
+      {0xFFFFFFFFFFFFFFFF, "-nan"},  // every payload bit
+      {0x7FF0000000000000, "inf"},   // infinity
+      {0xFFF0000000000000, "-inf"},  // negative infinity
+  };
+  for (const not_finite_case& c : cases) {
+    person_record person =
+        person_with("Jan", 42, std::bit_cast<double>(c.bits));
+    EXPECT_EQ(formatted(person), "\nNazwa: Jan\nWiek: 042\nWysokosc: " +
+                                     std::string(c.shown) + "\n")
+        << std::hex << c.bits;
   }
 }
 

@@ -53,6 +53,14 @@ TEST(StepEntryAtTerminal, EditingTheName) {
        answer_start + "Jan"},
       {"the twenty-first character is refused", "abcdefghijklmnopqrstu",
        "abcdefghijklmnopqrst", answer_start + "abcdefghijklmnopqrst\a"},
+      // The screen never shows a joiner at the end, and the stored name
+      // does not end in one either.
+      {"a joiner left by a refused emoji is not stored",
+       "abcd\U0001F468\u200D\U0001F469\u200D\U0001F467",
+       "abcd\U0001F468\u200D\U0001F469",
+       answer_start + "abcd\U0001F468" + answer_again + "abcd\U0001F468" +
+           answer_again + "abcd\U0001F468\u200D\U0001F469" + answer_again +
+           "abcd\U0001F468\u200D\U0001F469\a"},
   };
   for (const editing_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,10 +72,11 @@ TEST(StepEntryAtTerminal, EditingTheName) {
     // keyboard.
     for (std::size_t i = 0; i < c.keys.size();) {
       std::size_t length = 1;
-      if (c.keys[i] == '\x1B')
+      unsigned char lead = static_cast<unsigned char>(c.keys[i]);
+      if (lead == 0x1B)
         length = 3;
-      else if (static_cast<unsigned char>(c.keys[i]) >= 0xC0)
-        length = 2;
+      else if (lead >= 0xC0)
+        length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
       program.type(c.keys.substr(i, length));
       i += length;
     }
@@ -105,44 +114,38 @@ TEST(StepEntryAtTerminal, DumbTerminalBackspacesByUnicodeWidth) {
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("", 1, 1.0));
 }
 
-// After the window changes size, the next Backspace asks the terminal where
-// the cursor is and where the saved cursor is, and shows the answer again
-// from where it now starts; keys typed before the answer came are kept. A
-// terminal that never answers holds the program up once, not for good.
-TEST(StepEntryAtTerminal, ResizeAsksTheTerminalWhereTheAnswerIs) {
+// When the window changes size, the program asks the terminal at once where
+// the cursor is, and draws the line again, prompt and answer, from where it
+// now starts; a key typed before the answer came waits until then. A
+// terminal that never answers holds the program up once, not for good, and
+// gets the line again on a line of its own.
+TEST(StepEntryAtTerminal, ResizeDrawsTheLineAgainAtOnce) {
   temp_dir dir;
   pty_program program(stepentry, dir.path());
   ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
   ASSERT_TRUE(program.type_echoed("abcd"));
   program.resize(40, 24);
-  program.type("\x7F");
   ASSERT_TRUE(program.wait_for("\x1B[6n"));
   // A key, then the answer: the cursor after "abcd" on the second row.
   program.type("x\x1B[2;18R");
-  ASSERT_TRUE(
-      program.wait_for("\x1B"
-                       "8\x1B[6n"));
-  program.type("\x1B[2;14R");
-  // The start found, made room below and saved again, the text shown
-  // again there, then the key typed meanwhile.
-  ASSERT_TRUE(program.wait_for("\x1B[2;14H" + answer_start + answer_again +
-                               "abc" + "x"));
-  // A terminal that does not answer: the saved cursor is used after a
-  // wait, and it is not asked again.
+  ASSERT_TRUE(program.wait_for("\x1B[2;1H\x1B[JPodaj nazwe: " + answer_start +
+                               "abcd" + "x"));
+  // A terminal that does not answer: after a wait, the line is drawn on a
+  // line of its own, and the terminal is not asked again.
   program.resize(30, 24);
-  program.type("\x7F");
   ASSERT_TRUE(program.wait_for("\x1B[6n"));
-  ASSERT_TRUE(program.wait_for(answer_again + "abc"));
+  ASSERT_TRUE(program.wait_for("\r\nPodaj nazwe: " + answer_start + "abcdx"));
   program.resize(50, 24);
+  ASSERT_TRUE(program.wait_for("\r\nPodaj nazwe: " + answer_start + "abcdx"));
   program.type("\x7F");
-  ASSERT_TRUE(program.wait_for(answer_again + "ab"));
+  ASSERT_TRUE(program.wait_for(answer_again + "abcd"));
   program.type("\r");
   finish_person(program, "1", "1", "n");
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
-  EXPECT_EQ(
-      program.screen().rfind("\x1B[6n"),
-      program.screen().find("\x1B[6n", program.screen().find("\x1B[2;14H")));
-  EXPECT_EQ(read_file(dir.data_file()), record_bytes("ab", 1, 1.0));
+  const std::string& screen = program.screen();
+  EXPECT_EQ(screen.rfind("\x1B[6n"),
+            screen.find("\x1B[6n", screen.find("\x1B[2;1H")));
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes("abcd", 1, 1.0));
 }
 
 TEST(StepEntryAtTerminal, CtrlCRestoresTheTerminalAndKeepsFinishedPeople) {
@@ -193,8 +196,8 @@ TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
 
   program.resume();
   ASSERT_TRUE(program.wait_for_program_mode());
-  // The kept text is shown again where the cursor now is.
-  ASSERT_TRUE(program.wait_for("Ja"));
+  // The prompt and the kept text are shown again where the cursor now is.
+  ASSERT_TRUE(program.wait_for("Podaj nazwe: " + answer_start + "Ja"));
   ASSERT_TRUE(program.type_echoed("n"));
   program.type("\r");
   finish_person(program, "42", "1.8", "n");
