@@ -8,7 +8,6 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -364,19 +363,51 @@ bool pty_program::wait_until_stopped() {
   return false;
 }
 
-// Blocked means asleep in one of the calls that wait for a key.
+namespace {
+
+// The state letter of the process in /proc/PID/stat ('S' for asleep, 'Z'
+// for ended), or 0 when it is gone.
+char process_state(pid_t pid) {
+  // Read as a line, since a process that ends while it is read gives an
+  // error rather than an end.
+  std::string stat;
+  std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), stat);
+  auto after_name = stat.rfind(") ");
+  return after_name == std::string::npos ? 0 : stat[after_name + 2];
+}
+
+// The bytes waiting to be read on a terminal.
+int unread_bytes(int terminal) {
+  int count = 0;
+  return ioctl(terminal, FIONREAD, &count) == 0 ? count : -1;
+}
+
+}  // namespace
+
+int pty_program::unread_keys() const {
+  char name[128];
+  if (ptsname_r(master_, name, sizeof name) != 0)
+    return -1;
+  int terminal = open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0)
+    return -1;
+  int count = unread_bytes(terminal);
+  close(terminal);
+  return count;
+}
+
+// Waiting for a key is taken as asleep with every typed key read and all it
+// wrote read from the screen. Which call it sleeps in is not looked at:
+// read, poll, ppoll, select and pselect6 all wait for a key, and under an
+// emulator such as qemu-user /proc/PID/syscall names what the emulator
+// called on the host, by the host's numbers, not what the program called.
 bool pty_program::wait_until_waiting_for_key() {
   auto deadline = deadline_from_now();
-  std::string syscall_file = "/proc/" + std::to_string(pid_) + "/syscall";
   for (;;) {
-    // Holds "running" unless the process sleeps in a call, whose number
-    // comes first.
-    std::string first;
-    std::ifstream(syscall_file) >> first;
-    if (first == std::to_string(SYS_read) || first == std::to_string(SYS_poll))
+    char state = process_state(pid_);
+    if (state == 'S' && unread_keys() == 0 && unread_bytes(master_) == 0)
       return true;
-    // Nothing to read: the program has ended.
-    if (first.empty() || remaining_ms(deadline) == 0)
+    if (state == 0 || state == 'Z' || remaining_ms(deadline) == 0)
       return false;
     read_screen(2);
   }

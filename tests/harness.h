@@ -122,6 +122,8 @@ class pty_program {
  private:
   bool read_screen(int wait_ms);
   bool read_report(int* value, int wait_ms);
+  // The keys typed that the program has not read yet.
+  int unread_keys() const;
   void release_shell();
 
   int master_ = -1;

@@ -54,8 +54,14 @@ std::string tmux_session::captured(bool joined) {
 }
 
 int tmux_session::cursor_x() {
-  return std::stoi(
-      tmux({"display-message", "-p", "-t", "people:0", "#{cursor_x}"}));
+  return std::stoi(shown("people:0", "#{cursor_x}"));
+}
+
+std::string tmux_session::shown(const std::string& window,
+                                const std::string& format) {
+  std::string value = tmux({"display-message", "-p", "-t", window, format});
+  value.erase(value.find_last_not_of('\n') + 1);
+  return value;
 }
 
 int tmux_session::cursor_after(const std::string& bytes) {
@@ -64,14 +70,11 @@ int tmux_session::cursor_after(const std::string& bytes) {
             "SHOWN=" + bytes, "printf '%s' \"$SHOWN\"; exec sleep 1000"});
   window.erase(window.find_last_not_of('\n') + 1);
   // New windows take the session's first size, not the program's now.
-  std::string width =
-      tmux({"display-message", "-p", "-t", "people:0", "#{window_width}"});
-  width.erase(width.find_last_not_of('\n') + 1);
-  tmux({"resize-window", "-t", window, "-x", width});
+  tmux({"resize-window", "-t", window, "-x",
+        shown("people:0", "#{window_width}")});
   int x = -1;
   wait_until([&] {
-    int now =
-        std::stoi(tmux({"display-message", "-p", "-t", window, "#{cursor_x}"}));
+    int now = std::stoi(shown(window, "#{cursor_x}"));
     bool settled = now == x;
     x = now;
     return settled && x > 0;

@@ -29,6 +29,8 @@ class tmux_session : public terminal_session {
  private:
   std::string tmux(const std::vector<std::string>& arguments);
   std::string captured(bool joined);
+  // What tmux shows of the window for a format such as "#{cursor_x}".
+  std::string shown(const std::string& window, const std::string& format);
 
   std::string socket_;
 };
