@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/harness.h"
 
@@ -275,24 +277,31 @@ void xterm_window::xdotool(const std::vector<std::string>& arguments) {
 
 xterm_window::view xterm_window::look() {
   std::string cursor_file = folder_ + "/report.cursor";
-  std::filesystem::remove(cursor_file);
-  remove_printed(folder_);
-  xdotool({"key", "F12"});
   std::string cursor;
   std::string rows;
-  // xterm answers within milliseconds.
-  if (!wait_until(
-          [&] {
-            cursor = read_file(cursor_file);
-            rows = printed(folder_);
-            return !cursor.empty() &&
-                   std::count(rows.begin(), rows.end(), '\n') == rows_;
-          },
-          std::chrono::milliseconds(2)))
-    throw std::runtime_error("xterm did not show its screen");
-  return {trimmed_lines(without_fillers(rows)),
-          trimmed_lines(read_file(folder_ + "/report.text")),
-          std::stoi(cursor.substr(cursor.find(';') + 1)) - 1};
+  auto answered = [&] {
+    cursor = read_file(cursor_file);
+    rows = printed(folder_);
+    return !cursor.empty() &&
+           std::count(rows.begin(), rows.end(), '\n') == rows_;
+  };
+  // xterm answers within milliseconds. On a busy machine the key can go
+  // astray, to a window that took the focus meanwhile, so it is pressed
+  // again after a while.
+  constexpr auto answer_wait = std::chrono::seconds(3);
+  for (int tries = 0; tries < 10; ++tries) {
+    std::filesystem::remove(cursor_file);
+    remove_printed(folder_);
+    xdotool({"key", "F12"});
+    auto end = std::chrono::steady_clock::now() + answer_wait;
+    while (!answered() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (answered())
+      return {trimmed_lines(without_fillers(rows)),
+              trimmed_lines(read_file(folder_ + "/report.text")),
+              std::stoi(cursor.substr(cursor.find(';') + 1)) - 1};
+  }
+  throw std::runtime_error("xterm did not show its screen");
 }
 
 void xterm_window::resize(int columns) {
