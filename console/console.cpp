@@ -105,8 +105,10 @@ char* cgets(char* buffer) {
                         without_trailing_joiner(line.text, line.length),
                         shown_columns))
         continue;
-      if (typed.kind == key_kind::resumed)
+      if (typed.kind == key_kind::resumed) {
         show_prompt_again();
+        std::fflush(stdout);
+      }
       if (step.from_start)
         mark_answer_start(line.capacity);
       // Without a redraw, backspaces by Unicode's width are all there is.

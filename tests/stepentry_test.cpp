@@ -200,6 +200,12 @@ TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
   ASSERT_TRUE(program.wait_for("Podaj nazwe: " + answer_start + "Ja"));
   ASSERT_TRUE(program.type_echoed("n"));
   program.type("\r");
+  // Stopped before anything is typed: the prompt alone comes back, and
+  // finish_person waits for it.
+  ASSERT_TRUE(program.wait_for("Podaj wiek: "));
+  program.type("\x1A");
+  ASSERT_TRUE(program.wait_until_stopped());
+  program.resume();
   finish_person(program, "42", "1.8", "n");
 
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
