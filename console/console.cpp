@@ -33,18 +33,6 @@ void start() {
   std::fflush(stdout);
 }
 
-// A zero-width joiner at the end of what a terminal was sent joins whatever
-// it is sent next, even after the cursor has moved (tmux does so), so one
-// at the end of the answer is shown only with the character it joins.
-int without_trailing_joiner(const char* text, int length) {
-  constexpr char joiner[] = "\xE2\x80\x8D";
-  constexpr int joiner_length = sizeof joiner - 1;
-  if (length >= joiner_length &&
-      std::memcmp(text + length - joiner_length, joiner, joiner_length) == 0)
-    return length - joiner_length;
-  return length;
-}
-
 void show(const char* bytes, int length) {
   std::fwrite(bytes, 1, static_cast<std::size_t>(length), stdout);
   std::fflush(stdout);

@@ -268,19 +268,26 @@ bool remove_character(line_editor& line, int* width) {
 // refused what it was to join, or nothing came after it. The screen never
 // showed it, so it is not stored either.
 void drop_dangling_joiner(line_editor& line) {
-  constexpr char joiner[] = "\xE2\x80\x8D";
-  constexpr int joiner_length = sizeof joiner - 1;
-  if (line.encoding != text_encoding::utf8 || line.characters == 0 ||
-      line.character_length[line.characters - 1] != joiner_length ||
-      std::memcmp(line.text + line.length - joiner_length, joiner,
-                  joiner_length) != 0)
+  if (line.encoding != text_encoding::utf8)
     return;
-  line.length -= joiner_length;
+  int length = without_trailing_joiner(line.text, line.length);
+  if (length == line.length)
+    return;
+  line.length = length;
   --line.characters;
   line.text[line.length] = '\0';
 }
 
 }  // namespace
+
+int without_trailing_joiner(const char* text, int length) {
+  constexpr char joiner[] = "\xE2\x80\x8D";
+  constexpr int joiner_length = sizeof joiner - 1;
+  if (length >= joiner_length &&
+      std::memcmp(text + length - joiner_length, joiner, joiner_length) == 0)
+    return length - joiner_length;
+  return length;
+}
 
 int line_columns(const line_editor& line) {
   int columns = 0;

@@ -84,6 +84,12 @@ struct line_editor {
 line_editor make_line_editor(char* text, int capacity,
                              text_encoding encoding = text_encoding::utf8);
 
+// The length of text without a zero-width joiner at its end. A terminal
+// joins such a joiner to whatever it is sent next, even after the cursor
+// has moved (tmux does so), so it is shown only with the character it
+// joins; a finished line drops it.
+int without_trailing_joiner(const char* text, int length);
+
 // The width of the line's text by Unicode's East Asian Width, as a
 // terminal without cursor controls is taken to draw it.
 int line_columns(const line_editor& line);
