@@ -12,6 +12,7 @@
 namespace {
 
 terminal_use terminals;
+bool input_has_ended = false;
 
 key_reader& piped_keys() {
   static key_reader reader = make_key_reader(piped_input(), terminals.encoding);
@@ -71,8 +72,9 @@ char* cgets(char* buffer) {
   start();
   int capacity = static_cast<unsigned char>(buffer[0]) - 1;
   line_editor line = make_line_editor(buffer + 2, capacity, terminals.encoding);
+  input_has_ended = false;
   if (!terminals.input) {
-    read_piped_line(piped_keys(), line);
+    input_has_ended = !read_piped_line(piped_keys(), line);
   } else {
     begin_answer(line.capacity);
     for (;;) {
@@ -193,6 +195,10 @@ bool resized_line_start(screen_position end, int line_columns, int old_width,
   if (*row < 0)
     *row = 0;
   return true;
+}
+
+bool input_ended() {
+  return input_has_ended;
 }
 
 int getch() {

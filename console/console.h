@@ -16,6 +16,10 @@ void clrscr();
 // a pointer to its text (byte 2). Typed characters are echoed.
 char* cgets(char* buffer);
 
+// Says whether the last cgets found the input already at its end, so that
+// it read no line at all, not even an empty one. Only piped input ends so.
+bool input_ended();
+
 // Waits for one key without echo and returns its first byte. Returns at once
 // when standard output is not a terminal, since there is no screen to hold.
 int getch();

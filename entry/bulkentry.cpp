@@ -3,10 +3,24 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/arguments.h"
 #include "console/console.h"
 #include "record/person_record.h"
 
-int main() {
+namespace {
+
+constexpr char usage[] =
+    "Uzycie: bulkentry [--help | --version]\n"
+    "Pyta o najwyzej 20 osob (nazwa, wiek, wysokosc) i zapisuje je razem\n"
+    "w pliku fwrite.bin w biezacym katalogu, gdy pytania sie skoncza.\n"
+    "Kazde uruchomienie zastepuje to, co zapisalo poprzednie.\n"
+    "Na pytanie (y/n) odpowiada sie jednym klawiszem, bez Enter.\n"
+    "Wiecej: man bulkentry\n";
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  check_arguments(argc, argv, "bulkentry", usage);
   person_record table[table_capacity] = {};
   int count = 0;
   line_buffer line;
@@ -17,6 +31,9 @@ int main() {
     person_record& person = table[count];
     std::printf("\nPodaj nazwe: ");
     std::strcpy(person.name, cgets(line));
+    // Input that ends before a name holds no further person.
+    if (input_ended())
+      break;
     std::printf("\nPodaj wiek: ");
     cgets(line);
     person.age = age_from_text(line + 2);

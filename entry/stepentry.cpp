@@ -3,10 +3,24 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/arguments.h"
 #include "console/console.h"
 #include "record/person_record.h"
 
-int main() {
+namespace {
+
+constexpr char usage[] =
+    "Uzycie: stepentry [--help | --version]\n"
+    "Pyta o kolejne osoby (nazwa, wiek, wysokosc) i zapisuje kazda w pliku\n"
+    "fwrite.bin w biezacym katalogu, gdy tylko padna jej trzy odpowiedzi.\n"
+    "Kazde uruchomienie zastepuje to, co zapisalo poprzednie.\n"
+    "Na pytanie (y/n) odpowiada sie jednym klawiszem, bez Enter.\n"
+    "Wiecej: man stepentry\n";
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  check_arguments(argc, argv, "stepentry", usage);
   line_buffer line;
   line[0] = line_capacity;
   clrscr();
@@ -17,6 +31,9 @@ int main() {
     person = person_record{};
     std::printf("\nPodaj nazwe: ");
     std::strcpy(person.name, cgets(line));
+    // Input that ends before a name holds no further person.
+    if (input_ended())
+      break;
     std::printf("\nPodaj wiek: ");
     cgets(line);
     person.age = age_from_text(line + 2);

@@ -3,11 +3,23 @@
 // is pressed.
 #include <cstdio>
 
+#include "console/arguments.h"
 #include "console/console.h"
 #include "listing/print_person.h"
 #include "record/person_record.h"
 
-int main() {
+namespace {
+
+constexpr char usage[] =
+    "Uzycie: bulklist [--help | --version]\n"
+    "Wypisuje pierwsze 20 osob zapisanych w pliku fwrite.bin w biezacym\n"
+    "katalogu i czeka na klawisz. Pliku nie zmienia.\n"
+    "Wiecej: man bulklist\n";
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  check_arguments(argc, argv, "bulklist", usage);
   person_record table[table_capacity];
   clrscr();
   std::FILE* file = open_data_file(data_direction::reading);

@@ -2,11 +2,18 @@
 // keeps the list on the screen until a key is pressed.
 #include <cstdio>
 
+#include "console/arguments.h"
 #include "console/console.h"
 #include "listing/print_person.h"
 #include "record/person_record.h"
 
 namespace {
+
+constexpr char usage[] =
+    "Uzycie: steplist [--help | --version]\n"
+    "Wypisuje wszystkie osoby zapisane w pliku fwrite.bin w biezacym\n"
+    "katalogu, jedna po drugiej, i czeka na klawisz. Pliku nie zmienia.\n"
+    "Wiecej: man steplist\n";
 
 // Reads the next whole record. The program has one thread, so taking the
 // stream's lock for every record is pure cost in a file of millions; glibc
@@ -21,7 +28,8 @@ bool read_record(person_record& person, std::FILE* file) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  check_arguments(argc, argv, "steplist", usage);
   clrscr();
   std::FILE* file = open_data_file(data_direction::reading);
   // Read ahead in large blocks: a file can hold millions of people.

@@ -112,6 +112,40 @@ TEST(BothPairs, DirectoryInTheWayOfAnEntryProgramAsksNothing) {
   }
 }
 
+TEST(BothPairs, InputEndingAtANamePromptStoresNoFurtherPerson) {
+  const std::string name_prompt = "\nPodaj nazwe: ";
+  const struct {
+    const char* what;
+    const char* input;
+    std::string dialogue;
+    std::string file;
+  } cases[] = {
+      {"no input at all", nullptr, name_prompt, ""},
+      {"empty input", "", name_prompt, ""},
+      {"one person, then y", "Jan\n42\n1.8\ny\n",
+       piped_dialogue(1) + name_prompt, record_bytes("Jan", 42, 1.8)},
+      {"y without a line end", "Jan\n42\n1.8\ny",
+       piped_dialogue(1) + name_prompt, record_bytes("Jan", 42, 1.8)},
+      // Once a name line is read, even one that the input ends in, its
+      // person is stored.
+      {"a name without a line end", "Jan\n42\n1.8\ny\nEwa", piped_dialogue(2),
+       record_bytes("Jan", 42, 1.8) + record_bytes("Ewa", 0, 0.0)},
+      {"an empty name line", "Jan\n42\n1.8\ny\n\n", piped_dialogue(2),
+       record_bytes("Jan", 42, 1.8) + record_bytes("", 0, 0.0)},
+  };
+  for (const std::string& program : {stepentry, bulkentry}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(program + ": " + c.what);
+      temp_dir dir;
+      run_result result = c.input ? run_piped(program, dir.path(), c.input)
+                                  : run_without_input(program, dir.path());
+      EXPECT_TRUE(exited_with(result.status, 0)) << result.status;
+      EXPECT_EQ(result.output, c.dialogue);
+      EXPECT_EQ(read_file(dir.data_file()), c.file);
+    }
+  }
+}
+
 TEST(BulkEntryThroughPipes, FullDiskIsReported) {
   temp_dir dir;
   ASSERT_EQ(symlink("/dev/full", dir.data_file().c_str()), 0);

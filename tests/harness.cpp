@@ -60,44 +60,65 @@ void write_all(int fd, const std::string& bytes) {
 }
 
 [[noreturn]] void exec_program(const std::string& program,
-                               const std::string& dir) {
+                               const std::string& dir,
+                               const std::vector<std::string>& arguments = {}) {
   if (chdir(dir.c_str()) != 0)
     _exit(126);
-  exec_words(program_command(program));
+  std::vector<std::string> words = program_command(program);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  exec_words(words);
 }
 
-// Reads the child's output until it closes it, then reaps the child.
-run_result collect(pid_t child, int output) {
+// Reads the child's output, and its errors where errors is open, until it
+// closes them, then reaps the child.
+run_result collect(pid_t child, int output, int errors = -1) {
   run_result result{};
   auto deadline = deadline_from_now();
+  pollfd streams[2] = {{output, POLLIN, 0}, {errors, POLLIN, 0}};
+  std::string* texts[2] = {&result.output, &result.errors};
   char chunk[4096];
-  for (;;) {
-    pollfd ready = {output, POLLIN, 0};
-    int count = poll(&ready, 1, remaining_ms(deadline));
+  while (streams[0].fd >= 0 || streams[1].fd >= 0) {
+    int count = poll(streams, 2, remaining_ms(deadline));
     if (count < 0 && errno == EINTR)
       continue;
     if (count == 0) {
       kill(child, SIGKILL);
       break;
     }
-    ssize_t got = read(output, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0)
-      break;
-    result.output.append(chunk, static_cast<std::size_t>(got));
+    for (int i = 0; i < 2; ++i) {
+      if (streams[i].fd < 0 || streams[i].revents == 0)
+        continue;
+      ssize_t got = read(streams[i].fd, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0) {
+        close(streams[i].fd);
+        streams[i].fd = -1;
+        continue;
+      }
+      texts[i]->append(chunk, static_cast<std::size_t>(got));
+    }
   }
-  close(output);
+  for (pollfd& stream : streams)
+    if (stream.fd >= 0)
+      close(stream.fd);
   waitpid(child, &result.status, 0);
   return result;
 }
 
+// Runs the program with input (none at all where it is null) on a pipe and
+// its output read from another; its errors too, where keep_errors says so.
 run_result run(const std::string& program, const std::string& dir,
-               const std::string* input) {
+               const std::string* input,
+               const std::vector<std::string>& arguments = {},
+               bool keep_errors = false) {
   int to_child[2];
   int from_child[2];
+  int errors_from_child[2] = {-1, -1};
   check(pipe2(to_child, O_CLOEXEC) == 0, "pipe");
   check(pipe2(from_child, O_CLOEXEC) == 0, "pipe");
+  if (keep_errors)
+    check(pipe2(errors_from_child, O_CLOEXEC) == 0, "pipe");
   pid_t child = fork();
   check(child >= 0, "fork");
   if (child == 0) {
@@ -106,10 +127,14 @@ run_result run(const std::string& program, const std::string& dir,
     else
       close(STDIN_FILENO);
     dup2(from_child[1], STDOUT_FILENO);
-    exec_program(program, dir);
+    if (keep_errors)
+      dup2(errors_from_child[1], STDERR_FILENO);
+    exec_program(program, dir, arguments);
   }
   close(to_child[0]);
   close(from_child[1]);
+  if (keep_errors)
+    close(errors_from_child[1]);
   // The inputs of the tests fit into a pipe's buffer, so writing all of it
   // first cannot block on a child that waits for its output to be read.
   signal(SIGPIPE, SIG_IGN);
@@ -117,7 +142,7 @@ run_result run(const std::string& program, const std::string& dir,
   if (input != nullptr)
     write(to_child[1], input->data(), input->size());
   close(to_child[1]);
-  return collect(child, from_child[0]);
+  return collect(child, from_child[0], errors_from_child[0]);
 }
 
 void report_value(int fd, int value) {
@@ -194,6 +219,13 @@ run_result run_without_input(const std::string& program,
   return run(program, dir, nullptr);
 }
 
+run_result run_with_arguments(const std::string& program,
+                              const std::string& dir,
+                              const std::vector<std::string>& arguments,
+                              const std::string& input) {
+  return run(program, dir, &input, arguments, true);
+}
+
 int run_with_output_to(const std::string& program, const std::string& dir,
                        const std::string& output_path) {
   pid_t child = start_with_output_to(program, dir, output_path);
@@ -229,7 +261,8 @@ bool holds_open(pid_t pid, const std::string& path) {
 }
 
 pty_program::pty_program(const std::string& program, const std::string& dir,
-                         const std::string& term, const std::string& locale) {
+                         const std::string& term, const std::string& locale,
+                         const std::vector<std::string>& arguments) {
   // Settle on the settings the terminal starts with, so that the test can
   // compare against them whatever the program does.
   int probe_master;
@@ -265,7 +298,7 @@ pty_program::pty_program(const std::string& program, const std::string& dir,
       signal(SIGTTOU, SIG_IGN);
       tcsetpgrp(STDIN_FILENO, getpid());
       signal(SIGTTOU, SIG_DFL);
-      exec_program(program, dir);
+      exec_program(program, dir, arguments);
     }
     setpgid(job, job);
     report_value(report[1], job);

@@ -45,12 +45,20 @@ class temp_dir {
 struct run_result {
   int status;  // as waitpid reports it
   std::string output;
+  std::string errors;  // where the run kept them
 };
 
 // Runs the program in dir with input on a pipe as its standard input and its
 // standard output on another pipe.
 run_result run_piped(const std::string& program, const std::string& dir,
                      const std::string& input);
+
+// Runs the program in dir with these arguments and input, as run_piped
+// does, keeping its standard error apart.
+run_result run_with_arguments(const std::string& program,
+                              const std::string& dir,
+                              const std::vector<std::string>& arguments,
+                              const std::string& input);
 
 // Runs the program in dir with no standard input at all.
 run_result run_without_input(const std::string& program,
@@ -75,7 +83,8 @@ class pty_program {
  public:
   pty_program(const std::string& program, const std::string& dir,
               const std::string& term = "xterm",
-              const std::string& locale = "C.UTF-8");
+              const std::string& locale = "C.UTF-8",
+              const std::vector<std::string>& arguments = {});
   ~pty_program();
   pty_program(const pty_program&) = delete;
   pty_program& operator=(const pty_program&) = delete;

@@ -1,0 +1,37 @@
+#include "console/arguments.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool is_option(const char* argument) {
+  return std::strcmp(argument, "--help") == 0 ||
+         std::strcmp(argument, "--version") == 0;
+}
+
+[[noreturn]] void finish_output() {
+  std::exit(std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1);
+}
+
+}  // namespace
+
+void check_arguments(int argc, char* argv[], const char* program,
+                     const char* usage) {
+  if (argc <= 1)
+    return;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(usage, stdout);
+    finish_output();
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s %s\n", program, PEOPLE_VERSION);
+    finish_output();
+  }
+  // The first argument that is not an option, or the one after an option.
+  const char* unexpected = is_option(argv[1]) ? argv[2] : argv[1];
+  std::fprintf(stderr, "%s: nieoczekiwany argument '%s'; zobacz: %s --help\n",
+               program, unexpected, program);
+  std::exit(2);
+}
