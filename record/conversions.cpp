@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "record/person_record.h"
 
@@ -11,6 +12,28 @@ bool is_blank(char c) {
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
+}
+
+bool is_hex_digit(char c) {
+  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Where atof would look for the decimal point: after the blanks, the sign
+// and the whole part, decimal or hexadecimal.
+const char* decimal_point_place(const char* text) {
+  while (is_blank(*text))
+    ++text;
+  if (*text == '-' || *text == '+')
+    ++text;
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text += 2;
+    while (is_hex_digit(*text))
+      ++text;
+    return text;
+  }
+  while (is_digit(*text))
+    ++text;
+  return text;
 }
 
 }  // namespace
@@ -39,6 +62,16 @@ std::int32_t age_from_text(const char* text) {
   return static_cast<std::int32_t>(value);
 }
 
+// In Polish the decimal mark is a comma: one that stands where the point
+// would is read as the point.
 double height_from_text(const char* text) {
-  return std::atof(text);
+  const char* place = decimal_point_place(text);
+  std::size_t length = std::strlen(text);
+  // An answer holds at most 20 bytes.
+  char with_point[64];
+  if (*place != ',' || length >= sizeof with_point)
+    return std::atof(text);
+  std::memcpy(with_point, text, length + 1);
+  with_point[place - text] = '.';
+  return std::atof(with_point);
 }

@@ -98,10 +98,32 @@ struct height_case {
   double height;
 };
 
-TEST(Conversions, HeightReadsLikeAtof) {
+TEST(Conversions, HeightReadsLikeAtofWithACommaForThePoint) {
   const height_case cases[] = {
-      {"1.85", 1.85}, {"1,85", 1.0}, {"1.8", 1.8},   {" 2", 2.0},
-      {"abc", 0.0},   {"", 0.0},     {"-0.5", -0.5}, {"1.7m", 1.7},
+      // As atof reads them.
+      {"1.85", 1.85},
+      {"1.8", 1.8},
+      {" 2", 2.0},
+      {"abc", 0.0},
+      {"", 0.0},
+      {"-0.5", -0.5},
+      {"1.7m", 1.7},
+      {"1e2", 100.0},
+      {"0x1.8", 1.5},
+      // A comma where the point would stand is the point.
+      {"1,85", 1.85},
+      {"-0,5", -0.5},
+      {"1,8m", 1.8},
+      {" +2,25", 2.25},
+      {",5", 0.5},
+      {"1,5e1", 15.0},
+      {"0x1,8", 1.5},
+      // Any other comma ends the number, as before.
+      {"1.8,5", 1.8},
+      {"1,,5", 1.0},
+      {"1e2,5", 100.0},
+      {"abc,5", 0.0},
+      {"1 ,5", 1.0},
   };
   for (const height_case& c : cases)
     EXPECT_EQ(height_from_text(c.text), c.height) << '"' << c.text << '"';

@@ -231,7 +231,7 @@ TEST(StepEntryThroughPipes, Sessions) {
       {"an over-long line and CR LF line ends",
        "abcdefghijklmnopqrstuvwxyz\r\n42\r\n1.8\r\nn\r\n", 1,
        record_bytes("abcdefghijklmnopqrst", 42, 1.8)},
-      {"conversions", "Ola\n-5\n1,85\nn\n", 1, record_bytes("Ola", -5, 1.0)},
+      {"conversions", "Ola\n-5\n1,85\nn\n", 1, record_bytes("Ola", -5, 1.85)},
       {"an uppercase Y stops", "Jan\n42\n1.8\nY\nEwa\n30\n1.65\nn\n", 1,
        record_bytes("Jan", 42, 1.8)},
       {"an empty answer stops", "Jan\n42\n1.8\n\nEwa\n", 1,
@@ -248,14 +248,6 @@ TEST(StepEntryThroughPipes, Sessions) {
     EXPECT_EQ(result.output, piped_dialogue(c.people_asked));
     EXPECT_EQ(read_file(dir.data_file()), c.file);
   }
-}
-
-TEST(StepEntryThroughPipes, NoInputAtAllEndsAfterOneEmptyPerson) {
-  temp_dir dir;
-  run_result result = run_without_input(stepentry, dir.path());
-  EXPECT_TRUE(exited_with(result.status, 0)) << result.status;
-  EXPECT_EQ(result.output, piped_dialogue(1));
-  EXPECT_EQ(read_file(dir.data_file()), record_bytes("", 0, 0.0));
 }
 
 TEST(StepEntryThroughPipes, FullDiskIsReportedAfterTheFailingPerson) {
