@@ -1,4 +1,12 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#else
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,11 +29,77 @@ bool is_directory(std::FILE* stream) {
   return fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Opens the data file for writing, held by this run alone, and cuts it to
+// zero length. The file is opened without cutting it and cut only once the
+// lock is held, so that a run refused the lock leaves it as it was. Returns
+// -1 when any of it fails.
+#ifdef _WIN32
+int open_locked_and_cut() {
+  int fd;
+  if (_sopen_s(&fd, data_file_name, _O_WRONLY | _O_CREAT | _O_BINARY,
+               _SH_DENYWR, _S_IREAD | _S_IWRITE) != 0)
+    return -1;
+  if (_chsize_s(fd, 0) != 0) {
+    _close(fd);
+    return -1;
+  }
+  return fd;
+}
+#else
+int open_locked_and_cut() {
+  int fd = open(data_file_name, O_WRONLY | O_CREAT, 0666);
+  if (fd < 0)
+    return -1;
+  struct stat status;
+  // A device such as /dev/full has no length to cut.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &status) != 0 ||
+      (S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+#endif
+
+// Cuts a part of a record off the end of the file, where a failed write
+// left one. A cut that fails leaves the file as the write did; the failure
+// is reported all the same.
+void cut_to_whole_records(int fd) {
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    return;
+  auto size = status.st_size;
+  auto whole = size - size % static_cast<decltype(size)>(record_size);
+#ifdef _WIN32
+  if (_chsize_s(fd, whole) != 0)
+    return;
+#else
+  if (ftruncate(fd, whole) != 0)
+    return;
+#endif
+}
+
+// Closes the stream and, when writing failed or the close fails, cuts the
+// file back to whole records. The stream may still hold bytes that it failed
+// to write and try them again as it closes, so the cut comes after the
+// close, through a second descriptor that keeps the lock until then.
+bool close_keeping_whole_records(std::FILE* stream, bool failed) {
+  int kept = dup(fileno(stream));
+  if (std::fclose(stream) != 0)
+    failed = true;
+  if (kept < 0)
+    return !failed;
+  if (failed)
+    cut_to_whole_records(kept);
+  return close(kept) == 0 && !failed;
+}
+
 }  // namespace
 
 std::FILE* open_data_file(data_direction direction) {
   if (direction == data_direction::writing) {
-    std::FILE* stream = std::fopen(data_file_name, "wb");
+    int fd = open_locked_and_cut();
+    std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (stream == nullptr)
       fail("\n Nie mozna otworzyc pliku fwrite.bin");
     return stream;
@@ -40,8 +114,12 @@ std::FILE* open_data_file(data_direction direction) {
   return stream;
 }
 
+int close_data_file(std::FILE* stream) {
+  return close_keeping_whole_records(stream, false) ? 0 : EOF;
+}
+
 void report_write_failure(std::FILE* stream) {
   if (stream != nullptr)
-    std::fclose(stream);
+    close_keeping_whole_records(stream, true);
   fail("\n Nie mozna zapisac pliku fwrite.bin");
 }
