@@ -29,54 +29,56 @@ bool is_directory(std::FILE* stream) {
   return fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Opens the data file for writing, held by this run alone, and cuts it to
-// zero length. The file is opened without cutting it and cut only once the
-// lock is held, so that a run refused the lock leaves it as it was. Returns
-// -1 when any of it fails.
+// Opens the data file for writing without cutting it, held by this run
+// alone (other writers are refused at once, readers never wait). Returns -1
+// when either fails.
 #ifdef _WIN32
-int open_locked_and_cut() {
+int open_locked() {
   int fd;
   if (_sopen_s(&fd, data_file_name, _O_WRONLY | _O_CREAT | _O_BINARY,
                _SH_DENYWR, _S_IREAD | _S_IWRITE) != 0)
     return -1;
-  if (_chsize_s(fd, 0) != 0) {
-    _close(fd);
-    return -1;
-  }
   return fd;
 }
+
+bool set_length(int fd, long long length) {
+  return _chsize_s(fd, length) == 0;
+}
 #else
-int open_locked_and_cut() {
+int open_locked() {
   int fd = open(data_file_name, O_WRONLY | O_CREAT, 0666);
   if (fd < 0)
     return -1;
-  struct stat status;
-  // A device such as /dev/full has no length to cut.
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &status) != 0 ||
-      (S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0)) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     return -1;
   }
   return fd;
 }
+
+bool set_length(int fd, long long length) {
+  return ftruncate(fd, length) == 0;
+}
 #endif
+
+// Cuts the file to length bytes. A device such as /dev/full has no length
+// and is left as it is.
+bool cut_to(int fd, long long length) {
+  struct stat status;
+  if (fstat(fd, &status) != 0)
+    return false;
+  return !S_ISREG(status.st_mode) || set_length(fd, length);
+}
 
 // Cuts a part of a record off the end of the file, where a failed write
 // left one. A cut that fails leaves the file as the write did; the failure
 // is reported all the same.
 void cut_to_whole_records(int fd) {
   struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+  if (fstat(fd, &status) != 0)
     return;
-  auto size = status.st_size;
-  auto whole = size - size % static_cast<decltype(size)>(record_size);
-#ifdef _WIN32
-  if (_chsize_s(fd, whole) != 0)
-    return;
-#else
-  if (ftruncate(fd, whole) != 0)
-    return;
-#endif
+  long long size = status.st_size;
+  cut_to(fd, size - size % static_cast<long long>(record_size));
 }
 
 // Closes the stream and, when writing failed or the close fails, cuts the
@@ -98,7 +100,13 @@ bool close_keeping_whole_records(std::FILE* stream, bool failed) {
 
 std::FILE* open_data_file(data_direction direction) {
   if (direction == data_direction::writing) {
-    int fd = open_locked_and_cut();
+    // Cut only once the lock is held, so that a refused run leaves the
+    // file as it was.
+    int fd = open_locked();
+    if (fd >= 0 && !cut_to(fd, 0)) {
+      close(fd);
+      fd = -1;
+    }
     std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (stream == nullptr)
       fail("\n Nie mozna otworzyc pliku fwrite.bin");
