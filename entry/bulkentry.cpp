@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
           static_cast<std::size_t>(count) ||
       std::fflush(file) != 0)
     report_write_failure(file);
-  if (std::fclose(file) != 0)
+  if (close_data_file(file) != 0)
     report_write_failure(nullptr);
   return 0;
 }

@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
     std::printf("\nCzy dodac nowe dane? (y/n)? ");
     answer = getche();
   } while (answer == 'y');
-  if (std::fclose(file) != 0)
+  if (close_data_file(file) != 0)
     report_write_failure(nullptr);
   return 0;
 }

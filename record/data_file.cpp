@@ -1,4 +1,12 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#else
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,11 +29,85 @@ bool is_directory(std::FILE* stream) {
   return fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Opens the data file for writing without cutting it, held by this run
+// alone (other writers are refused at once, readers never wait). Returns -1
+// when either fails.
+#ifdef _WIN32
+int open_locked() {
+  int fd;
+  if (_sopen_s(&fd, data_file_name, _O_WRONLY | _O_CREAT | _O_BINARY,
+               _SH_DENYWR, _S_IREAD | _S_IWRITE) != 0)
+    return -1;
+  return fd;
+}
+
+bool set_length(int fd, long long length) {
+  return _chsize_s(fd, length) == 0;
+}
+#else
+int open_locked() {
+  int fd = open(data_file_name, O_WRONLY | O_CREAT, 0666);
+  if (fd < 0)
+    return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool set_length(int fd, long long length) {
+  return ftruncate(fd, length) == 0;
+}
+#endif
+
+// Cuts the file to length bytes. A device such as /dev/full has no length
+// and is left as it is.
+bool cut_to(int fd, long long length) {
+  struct stat status;
+  if (fstat(fd, &status) != 0)
+    return false;
+  return !S_ISREG(status.st_mode) || set_length(fd, length);
+}
+
+// Cuts a part of a record off the end of the file, where a failed write
+// left one. A cut that fails leaves the file as the write did; the failure
+// is reported all the same.
+void cut_to_whole_records(int fd) {
+  struct stat status;
+  if (fstat(fd, &status) != 0)
+    return;
+  long long size = status.st_size;
+  cut_to(fd, size - size % static_cast<long long>(record_size));
+}
+
+// Closes the stream and, when writing failed or the close fails, cuts the
+// file back to whole records. The stream may still hold bytes that it failed
+// to write and try them again as it closes, so the cut comes after the
+// close, through a second descriptor that keeps the lock until then.
+bool close_keeping_whole_records(std::FILE* stream, bool failed) {
+  int kept = dup(fileno(stream));
+  if (std::fclose(stream) != 0)
+    failed = true;
+  if (kept < 0)
+    return !failed;
+  if (failed)
+    cut_to_whole_records(kept);
+  return close(kept) == 0 && !failed;
+}
+
 }  // namespace
 
 std::FILE* open_data_file(data_direction direction) {
   if (direction == data_direction::writing) {
-    std::FILE* stream = std::fopen(data_file_name, "wb");
+    // Cut only once the lock is held, so that a refused run leaves the
+    // file as it was.
+    int fd = open_locked();
+    if (fd >= 0 && !cut_to(fd, 0)) {
+      close(fd);
+      fd = -1;
+    }
+    std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (stream == nullptr)
       fail("\n Nie mozna otworzyc pliku fwrite.bin");
     return stream;
@@ -40,8 +122,12 @@ std::FILE* open_data_file(data_direction direction) {
   return stream;
 }
 
+int close_data_file(std::FILE* stream) {
+  return close_keeping_whole_records(stream, false) ? 0 : EOF;
+}
+
 void report_write_failure(std::FILE* stream) {
   if (stream != nullptr)
-    std::fclose(stream);
+    close_keeping_whole_records(stream, true);
   fail("\n Nie mozna zapisac pliku fwrite.bin");
 }

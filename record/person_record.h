@@ -71,13 +71,22 @@ inline void from_file_order(person_record* records, int count) {
 
 enum class data_direction { writing, reading };
 
-// Opens the data file in binary mode. When that fails it prints the
-// direction's message, waits for a key and ends the program with status 1.
+// Opens the data file in binary mode. For writing, the file is held by this
+// run alone until it is closed (an exclusive lock, which readers never wait
+// for) and cut to zero length; a file another entry run holds is left as it
+// is. When opening fails it prints the direction's message, waits for a key
+// and ends the program with status 1.
 std::FILE* open_data_file(data_direction direction);
 
-// Closes a data file that could not be written in full (nullptr when its
-// close is what failed), prints the write failure message, waits for a key and
-// ends the program with status 1.
+// Closes a data file opened for writing, as fclose does, and returns what
+// fclose would. When the close fails, the file is first cut back to the end
+// of its last whole record.
+int close_data_file(std::FILE* stream);
+
+// Closes a data file that could not be written in full (nullptr when
+// close_data_file is what failed), cutting it back to the end of its last
+// whole record, prints the write failure message, waits for a key and ends
+// the program with status 1.
 [[noreturn]] void report_write_failure(std::FILE* stream);
 
 // The number conversions of the entry answers, as atol and atof read them,

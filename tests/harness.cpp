@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -108,10 +109,11 @@ run_result collect(pid_t child, int output, int errors = -1) {
 
 // Runs the program with input (none at all where it is null) on a pipe and
 // its output read from another; its errors too, where keep_errors says so.
+// A file size limit below zero is none.
 run_result run(const std::string& program, const std::string& dir,
                const std::string* input,
                const std::vector<std::string>& arguments = {},
-               bool keep_errors = false) {
+               bool keep_errors = false, long file_size_limit = -1) {
   int to_child[2];
   int from_child[2];
   int errors_from_child[2] = {-1, -1};
@@ -129,6 +131,13 @@ run_result run(const std::string& program, const std::string& dir,
     dup2(from_child[1], STDOUT_FILENO);
     if (keep_errors)
       dup2(errors_from_child[1], STDERR_FILENO);
+    if (file_size_limit >= 0) {
+      rlimit limit = {static_cast<rlim_t>(file_size_limit),
+                      static_cast<rlim_t>(file_size_limit)};
+      signal(SIGXFSZ, SIG_IGN);
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        _exit(125);
+    }
     exec_program(program, dir, arguments);
   }
   close(to_child[0]);
@@ -212,6 +221,13 @@ std::string temp_dir::file(const std::string& name) const {
 run_result run_piped(const std::string& program, const std::string& dir,
                      const std::string& input) {
   return run(program, dir, &input);
+}
+
+run_result run_piped_with_file_size_limit(const std::string& program,
+                                          const std::string& dir,
+                                          const std::string& input,
+                                          long limit) {
+  return run(program, dir, &input, {}, false, limit);
 }
 
 run_result run_without_input(const std::string& program,
@@ -538,6 +554,22 @@ piped_program::~piped_program() {
 
 void piped_program::feed(const std::string& bytes) {
   write_all(input_, bytes);
+}
+
+run_result piped_program::finish() {
+  close(input_);
+  input_ = -1;
+  run_result result = collect(pid_, output_);
+  output_ = -1;
+  pid_ = -1;
+  return result;
+}
+
+bool piped_program::has_ended() const {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid_), &info,
+                WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid_;
 }
 
 int piped_program::kill_and_wait(int signal_number) {

@@ -60,6 +60,12 @@ run_result run_with_arguments(const std::string& program,
                               const std::vector<std::string>& arguments,
                               const std::string& input);
 
+// As run_piped, with the size of any file the program writes limited to
+// limit bytes: a write past it fails (EFBIG) instead of ending the program.
+run_result run_piped_with_file_size_limit(const std::string& program,
+                                          const std::string& dir,
+                                          const std::string& input, long limit);
+
 // Runs the program in dir with no standard input at all.
 run_result run_without_input(const std::string& program,
                              const std::string& dir);
@@ -163,6 +169,11 @@ class piped_program {
     return pid_;
   }
   void feed(const std::string& bytes);
+  // Ends the input, then returns all the program's output and its status
+  // once it has ended.
+  run_result finish();
+  // Whether the program has ended; it is still left to be waited for.
+  bool has_ended() const;
   int kill_and_wait(int signal_number);
 
  private:

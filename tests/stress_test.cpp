@@ -1,13 +1,17 @@
-// Long and random runs: a huge data file, random typing at the terminal, and
-// entry runs killed at random moments.
+// Long and random runs: a huge data file, random typing at the terminal,
+// entry runs killed at random moments, and many entry runs at once.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tests/harness.h"
 
@@ -202,6 +206,78 @@ TEST(Stress, EntryRunKilledAtRandomMomentsKeepsOnlyWholeRecords) {
     } else {
       EXPECT_EQ(file, "");
     }
+  }
+}
+
+// Waits until none of the runs is still on its way to opening the data
+// file: each has either ended or holds the file open.
+bool wait_until_past_the_open(
+    const std::vector<std::unique_ptr<piped_program>>& runs,
+    const std::string& path) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (const auto& run : runs) {
+    while (!run->has_ended() && !holds_open(run->pid(), path)) {
+      if (std::chrono::steady_clock::now() > deadline)
+        return false;
+      usleep(2000);
+    }
+  }
+  return true;
+}
+
+// Entry runs started together, each trying the file while the first to
+// open it waits for its answers: exactly one stores its people, every other
+// one is refused and changes nothing.
+TEST(Stress, EntryRunsStartedTogetherLeaveOneRunsPeopleWhole) {
+  const int people = 500;
+  for (int count : {2, 8, 32}) {
+    SCOPED_TRACE(std::to_string(count) + " runs");
+    std::vector<std::string> answers(count);
+    std::vector<std::string> records(count);
+    for (int run = 0; run < count; ++run) {
+      for (int i = 0; i < people; ++i) {
+        std::string name = "Run " + std::to_string(run) + " " + person_name(i);
+        answers[run] += name + "\n" + std::to_string(i) + "\n" +
+                        std::to_string(run) + ".5\n" +
+                        (i + 1 < people ? "y\n" : "n\n");
+        records[run] += record_bytes(name, i, run + 0.5);
+      }
+    }
+
+    temp_dir dir;
+    std::vector<std::unique_ptr<piped_program>> runs;
+    for (int run = 0; run < count; ++run)
+      runs.push_back(std::make_unique<piped_program>(stepentry, dir.path()));
+    // A refused run ends without reading anything; the others wait for
+    // their answers with the file open.
+    ASSERT_TRUE(wait_until_past_the_open(runs, dir.data_file()));
+    // A refused run holds the file for a moment before it gives up, so one
+    // fed here may end before it reads: its answers then go nowhere, and
+    // its status and output tell what it did.
+    signal(SIGPIPE, SIG_IGN);
+    for (int run = 0; run < count; ++run) {
+      try {
+        if (!runs[run]->has_ended())
+          runs[run]->feed(answers[run]);
+      } catch (const std::runtime_error&) {
+      }
+    }
+
+    int stored_by = -1;
+    for (int run = 0; run < count; ++run) {
+      SCOPED_TRACE("run " + std::to_string(run));
+      run_result result = runs[run]->finish();
+      if (exited_with(result.status, 0)) {
+        EXPECT_EQ(stored_by, -1) << "run " << stored_by << " stored too";
+        stored_by = run;
+        EXPECT_EQ(result.output, piped_dialogue(people));
+      } else {
+        EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
+        EXPECT_EQ(result.output, "\n Nie mozna otworzyc pliku fwrite.bin");
+      }
+    }
+    ASSERT_NE(stored_by, -1);
+    EXPECT_EQ(read_file(dir.data_file()), records[stored_by]);
   }
 }
 

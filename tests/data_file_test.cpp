@@ -1,0 +1,168 @@
+// The data file under faults: a second entry run beside a running one, and
+// writes that fail partway through a record.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "tests/harness.h"
+
+namespace {
+
+const std::string stepentry = program_path("stepentry");
+const std::string bulkentry = program_path("bulkentry");
+const std::string steplist = program_path("steplist");
+const std::string bulklist = program_path("bulklist");
+
+const std::string open_failure = "\n Nie mozna otworzyc pliku fwrite.bin";
+const std::string write_failure = "\n Nie mozna zapisac pliku fwrite.bin";
+// What stepentry asks of the person whose record it fails to write.
+const std::string questions_before_the_write =
+    "\nPodaj nazwe: \nPodaj wiek: \nPodaj wysokosc: ";
+
+TEST(EntryLockThroughPipes, SecondRunBesideARunningStepEntryIsRefused) {
+  temp_dir dir;
+  piped_program first(stepentry, dir.path());
+  first.feed("Jan\n42\n1.8\ny\n");
+  ASSERT_TRUE(wait_for_file_size(dir.data_file(), 40));
+  const std::string stored = record_bytes("Jan", 42, 1.8);
+
+  for (const std::string& program : {stepentry, bulkentry}) {
+    SCOPED_TRACE(program);
+    run_result second = run_piped(program, dir.path(), "Ewa\n30\n1.65\nn\n");
+    EXPECT_TRUE(exited_with(second.status, 1)) << second.status;
+    EXPECT_EQ(second.output, open_failure);
+    EXPECT_EQ(read_file(dir.data_file()), stored);
+  }
+  for (const std::string& lister : {steplist, bulklist}) {
+    SCOPED_TRACE(lister);
+    run_result listing = run_without_input(lister, dir.path());
+    EXPECT_TRUE(exited_with(listing.status, 0)) << listing.status;
+    EXPECT_EQ(listing.output, listing_of(lister, stored));
+  }
+
+  first.feed("Ola\n25\n1.6\nn\n");
+  run_result rest = first.finish();
+  EXPECT_TRUE(exited_with(rest.status, 0)) << rest.status;
+  EXPECT_EQ(rest.output, piped_dialogue(2));
+  EXPECT_EQ(read_file(dir.data_file()), stored + record_bytes("Ola", 25, 1.6));
+}
+
+TEST(EntryLockAtTerminal, RefusedRunWaitsForAKey) {
+  temp_dir dir;
+  piped_program first(stepentry, dir.path());
+  first.feed("Jan\n42\n1.8\ny\n");
+  ASSERT_TRUE(wait_for_file_size(dir.data_file(), 40));
+
+  pty_program second(stepentry, dir.path());
+  ASSERT_TRUE(second.wait_for(on_screen(open_failure))) << second.screen();
+  ASSERT_TRUE(second.wait_until_waiting_for_key()) << second.screen();
+  second.type("x");
+  EXPECT_TRUE(exited_with(second.wait_for_exit(), 1));
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
+}
+
+std::string answers_for(int people) {
+  std::string answers;
+  for (int i = 0; i < people; ++i)
+    answers += "P" + std::to_string(i) + "\n" + std::to_string(i) + "\n1.5\n" +
+               (i + 1 < people ? "y\n" : "n\n");
+  return answers;
+}
+
+std::string records_for(int people) {
+  std::string records;
+  for (int i = 0; i < people; ++i)
+    records += record_bytes("P" + std::to_string(i), i, 1.5);
+  return records;
+}
+
+struct limit_case {
+  const char* what;
+  const std::string& program;
+  int people;
+  long limit;
+  int whole_records;
+};
+
+TEST(WriteFailure, FileSizeLimitInsideARecordLeavesWholeRecordsOnly) {
+  const limit_case cases[] = {
+      {"stepentry, inside the third record", stepentry, 3, 100, 2},
+      {"stepentry, inside the first record", stepentry, 2, 20, 0},
+      {"bulkentry, inside the third record", bulkentry, 3, 100, 2},
+      {"bulkentry, inside the first record", bulkentry, 2, 20, 0},
+  };
+  for (const limit_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    run_result result = run_piped_with_file_size_limit(
+        c.program, dir.path(), answers_for(c.people), c.limit);
+    EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
+    if (c.program == stepentry)
+      EXPECT_EQ(result.output, piped_dialogue(c.whole_records) +
+                                   questions_before_the_write + write_failure);
+    else
+      EXPECT_EQ(result.output, piped_dialogue(c.people) + write_failure);
+    EXPECT_EQ(read_file(dir.data_file()), records_for(c.whole_records));
+  }
+}
+
+// A tmpfs of 64 KiB mounted on a directory in a mount namespace of this
+// test's own, so that nothing outside the test ever sees it, and it goes
+// with the test's process at the latest.
+class small_tmpfs {
+ public:
+  explicit small_tmpfs(const std::string& path) : path_(path) {
+    if (unshare(CLONE_NEWNS) != 0)
+      error_ = "unshare(CLONE_NEWNS)";
+    else if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      error_ = "making the mounts private";
+    else if (mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                   "size=64k") != 0)
+      error_ = "mount -t tmpfs";
+    else
+      mounted_ = true;
+    if (!mounted_)
+      error_ += ": " + std::string(std::strerror(errno)) +
+                "; mounting a small tmpfs for this test needs root (or "
+                "CAP_SYS_ADMIN) where the test runs";
+  }
+  ~small_tmpfs() {
+    if (mounted_)
+      umount2(path_.c_str(), MNT_DETACH);
+  }
+  small_tmpfs(const small_tmpfs&) = delete;
+  small_tmpfs& operator=(const small_tmpfs&) = delete;
+
+  // Why mounting failed, or empty.
+  const std::string& error() const {
+    return error_;
+  }
+
+ private:
+  std::string path_;
+  std::string error_;
+  bool mounted_ = false;
+};
+
+TEST(WriteFailure, FullDiskLeavesWholeRecordsOnly) {
+  temp_dir dir;
+  small_tmpfs disk(dir.path());
+  ASSERT_EQ(disk.error(), "");
+  const int people = 2000;
+  run_result result = run_piped(stepentry, dir.path(), answers_for(people));
+  std::string file = read_file(dir.data_file());
+  int whole_records = static_cast<int>(file.size() / 40);
+
+  EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
+  EXPECT_EQ(file.size() % 40, 0u) << file.size();
+  EXPECT_GT(whole_records, 0);
+  EXPECT_EQ(file, records_for(people).substr(0, file.size()));
+  EXPECT_EQ(result.output, piped_dialogue(whole_records) +
+                               questions_before_the_write + write_failure);
+}
+
+}  // namespace
