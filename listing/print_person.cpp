@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "listing/shown_name.h"
+
 namespace {
 
 // "00" to "99", so that numbers are written two digits at a time.
@@ -25,27 +27,6 @@ template <std::size_t size>
 char* append(char* out, const char (&text)[size]) {
   std::memcpy(out, text, size - 1);
   return out + size - 1;
-}
-
-bool is_control(unsigned char c) {
-  return c < 0x20 || c == 0x7F;
-}
-
-// Shows the name up to its terminator, with control bytes as "?". All 24
-// bytes are mapped and copied, since a fixed length takes a few vector
-// instructions where a loop to the terminator takes a branch per byte; the
-// output has room for them, and only the name's own length counts.
-char* append_name(char* out, const char (&name)[sizeof person_record::name]) {
-  const void* terminator = std::memchr(name, '\0', sizeof name);
-  std::size_t length = terminator
-                           ? static_cast<std::size_t>(
-                                 static_cast<const char*>(terminator) - name)
-                           : sizeof name;
-  for (std::size_t i = 0; i < sizeof name; ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    out[i] = is_control(c) ? '?' : static_cast<char>(c);
-  }
-  return out + length;
 }
 
 // As "%03d": at least three characters, zeros after the sign.
@@ -127,10 +108,10 @@ char* append_height(char* out, double height, char* limit) {
 
 }  // namespace
 
-std::size_t format_person(const person_record& person,
+std::size_t format_person(const person_record& person, name_encoding encoding,
                           char (&text)[person_text_capacity]) {
   char* out = append(text, "\nNazwa: ");
-  out = append_name(out, person.name);
+  out = append_shown_name(out, person.name, encoding);
   out = append(out, "\nWiek: ");
   out = append_age(out, person.age);
   out = append(out, "\nWysokosc: ");
@@ -141,7 +122,7 @@ std::size_t format_person(const person_record& person,
 
 void print_person(const person_record& person) {
   char text[person_text_capacity];
-  std::size_t length = format_person(person, text);
+  std::size_t length = format_person(person, locale_name_encoding(), text);
   // The programs have one thread, so taking the stream's lock for every
   // person is pure cost in a listing of millions; glibc can skip it.
 #if defined(__GLIBC__)

@@ -59,6 +59,16 @@ const listing_case listing_cases[] = {
      shown("abcdefghijklmnopqrstuvwx", "007", "1.00")},
     {"control bytes in a name", record_bytes("\x1B[2J\x07Jan\x7F", 1, 1.0),
      shown("?[2J?Jan?", "001", "1.00")},
+    {"C1 controls in a UTF-8 listing, lone and encoded",
+     record_bytes("\x9B"
+                  "31m\x9D"
+                  "0;t\x07\xC2\x9B"
+                  "J",
+                  1, 1.0),
+     shown("?31m?0;t??J", "001", "1.00")},
+    {"UTF-8 letters whose bytes run 0x80-0x9F kept",
+     record_bytes("\xC5\x82\xC4\x87\xE2\x80\x94", 1, 1.0),
+     shown("\xC5\x82\xC4\x87\xE2\x80\x94", "001", "1.00")},
     {"UTF-8 and 8-bit names as they are",
      record_bytes("\xC5\xBC"
                   "aba \xB3",
