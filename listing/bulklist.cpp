@@ -17,6 +17,7 @@ int main() {
   from_file_order(table, count);
   for (int index = 0; index < count; ++index)
     print_person(table[index]);
+  show_listing();
   getch();
   return listing_complete() ? 0 : 1;
 }

@@ -21,8 +21,15 @@ std::size_t format_person(const person_record& person, name_encoding encoding,
 // shows only its sign (nan, -nan), infinity is inf or -inf. The name is shown
 // up to its terminator and never beyond its 24 bytes, with every control
 // character of the locale's encoding as "?" (see append_shown_name), so that
-// a data file cannot send commands to the terminal.
+// a data file cannot send commands to the terminal. The text is gathered in
+// the listing's output block, and reaches standard output when the block is
+// full or with show_listing.
 void print_person(const person_record& person);
 
-// Says whether everything printed so far reached standard output.
+// Shows everything printed so far: standard output gets it, flushed. Comes
+// before every wait for a key and every message.
+void show_listing();
+
+// Shows everything printed so far and says whether all of it reached
+// standard output.
 bool listing_complete();

@@ -1,7 +1,9 @@
 #include "listing/shown_name.h"
 
+#include <bit>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if !defined(_WIN32)
@@ -53,6 +55,30 @@ std::size_t sequence_length(const unsigned char* bytes, std::size_t at,
     if (bytes[at + k] < 0x80 || bytes[at + k] > 0xBF)
       return 0;
   return count;
+}
+
+// How many bytes the name starts with that are printable ASCII: 0x20-0x7E.
+// Eight bytes at a time: for each byte b of a word, with its top bit cleared
+// as low, low + 0x60 has its top bit clear exactly when b < 0x20, and
+// low + 0x01 has it set exactly when b is 0x7F; no sum carries into the
+// next byte. The first byte of the name is the lowest of a little-endian
+// word and the highest of a big-endian one.
+std::size_t plain_ascii_length(const char (&name)[name_size]) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t tops = ones * 0x80;
+  for (std::size_t at = 0; at < name_size; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name + at, sizeof word);
+    std::uint64_t low = word & ~tops;
+    std::uint64_t marks = (~(low + ones * 0x60) | (low + ones) | word) & tops;
+    if (marks != 0) {
+      int bits = std::endian::native == std::endian::little
+                     ? std::countr_zero(marks)
+                     : std::countl_zero(marks);
+      return at + static_cast<std::size_t>(bits / 8);
+    }
+  }
+  return name_size;
 }
 
 char* append_utf8(char* out, const unsigned char* bytes, std::size_t length) {
@@ -142,6 +168,22 @@ name_encoding encoding_from_locale() {
 
 #endif
 
+// A name with a control or a byte from 0x80 up, taken byte by byte. Kept out
+// of line, so that the common case saves no registers.
+[[gnu::noinline]] char* append_unusual_name(char* out,
+                                            const char (&name)[name_size],
+                                            name_encoding encoding) {
+  const void* terminator = std::memchr(name, '\0', name_size);
+  std::size_t length = terminator
+                           ? static_cast<std::size_t>(
+                                 static_cast<const char*>(terminator) - name)
+                           : name_size;
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name);
+  if (encoding == name_encoding::utf8)
+    return append_utf8(out, bytes, length);
+  return append_single_byte(out, bytes, length);
+}
+
 }  // namespace
 
 name_encoding locale_name_encoding() {
@@ -155,25 +197,12 @@ name_encoding locale_name_encoding() {
 
 char* append_shown_name(char* out, const char (&name)[name_size],
                         name_encoding encoding) {
-  const void* terminator = std::memchr(name, '\0', name_size);
-  std::size_t length = terminator
-                           ? static_cast<std::size_t>(
-                                 static_cast<const char*>(terminator) - name)
-                           : name_size;
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name);
-  // Most names are ASCII. Then all 24 bytes are mapped and copied, since a
-  // fixed length takes a few vector instructions where a loop to the
-  // terminator takes a branch per byte; the output has room for them, and
-  // only the name's own length counts.
-  unsigned char high_bits = 0;
-  for (std::size_t i = 0; i < name_size; ++i)
-    high_bits |= bytes[i];
-  if ((high_bits & 0x80) == 0) {
-    for (std::size_t i = 0; i < name_size; ++i)
-      out[i] = is_ascii_control(bytes[i]) ? '?' : static_cast<char>(bytes[i]);
-    return out + length;
+  // Most names are printable ASCII up to their terminator: then all 24 bytes
+  // are copied, in a few word moves, and only the name's own length counts.
+  std::size_t plain = plain_ascii_length(name);
+  if (plain == name_size || name[plain] == '\0') {
+    std::memcpy(out, name, name_size);
+    return out + plain;
   }
-  if (encoding == name_encoding::utf8)
-    return append_utf8(out, bytes, length);
-  return append_single_byte(out, bytes, length);
+  return append_unusual_name(out, name, encoding);
 }

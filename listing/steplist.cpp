@@ -32,6 +32,7 @@ int main() {
     from_file_order(&person, 1);
     print_person(person);
   }
+  show_listing();
   getch();
   std::fclose(file);
   return listing_complete() ? 0 : 1;
