@@ -104,6 +104,23 @@ TEST(Listing, OnlyStepListGoesPastTwentyPeople) {
   EXPECT_EQ(listing_of(bulklist, numbered_records(25)), numbered_listing(20));
 }
 
+// Thousands of people fill the output block several times over; names of
+// every length move where it ends.
+TEST(Listing, ALongListingIsShownWholeAndInOrder) {
+  std::string file;
+  std::string listing;
+  for (int i = 0; i < 5000; ++i) {
+    std::string name = "Osoba " + std::to_string(i) + std::string(i % 15, 'x');
+    file += record_bytes(name, i % 120, 1.5 + i % 7);
+    char age[16];
+    std::snprintf(age, sizeof age, "%03d", i % 120);
+    char height[16];
+    std::snprintf(height, sizeof height, "%.2f", 1.5 + i % 7);
+    listing += shown(name, age, height);
+  }
+  EXPECT_EQ(listing_of(steplist, file), listing);
+}
+
 // A data file past 2 GiB needs 64-bit file offsets, on 32-bit x86 and on
 // Windows too. The file is sparse: three people, then zeros.
 TEST(Listing, BothProgramsOpenAFileLargerThanTwoGiB) {

@@ -74,10 +74,14 @@ person_record person_with(const char* name, std::int32_t age, double height) {
 TEST(PrintPerson, MatchesPrintfOnEdgeValues) {
   constexpr double infinity = std::numeric_limits<double>::infinity();
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-  const double heights[] = {0.0,       -0.0,   1.8,     1.75,     2.675,
-                            0.125,     0.375,  -0.001,  0.005,    0.015,
-                            1e300,     -1e300, 1.7e308, 4.9e-324, infinity,
-                            -infinity, nan,    -nan,    999.995,  -999.995};
+  const double heights[] = {0.0, -0.0, 1.8, 1.75, 2.675, 0.125, 0.375, -0.001,
+                            0.005, 0.015, 1e300, -1e300, 1.7e308, 4.9e-324,
+                            infinity, -infinity, nan, -nan, 999.995, -999.995,
+                            // the ends of the short road, 2^-8 and 2^10, and
+                            // exact ties inside it
+                            0.00390625, 0.0039062499999999996, 1023.995,
+                            1023.9999999, 1024.0, -1024.0, 511.125, 0.625,
+                            -1.125, 1.375};
   const std::int32_t ages[] = {0,   7,    42,    -5,        1234,
                                -99, -100, 99999, INT32_MIN, INT32_MAX};
   for (double height : heights) {
