@@ -7,9 +7,13 @@ records with stepentry itself, and prints the wall and CPU time of each
 command as the median of several runs with their spread, the ratios that
 matter and the peak memory of each run. The commands compared are run in
 turn, and only ratios measured here, in the same run, mean anything: the
-machines are shared and their speed varies.
+machines are shared and their speed varies. Last, steplist's instructions
+for 100,000 records, in both builds, are counted with valgrind against
+those of the read-write loop (bench/read_write_loop.c), a count that does
+not vary.
 """
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -22,6 +26,9 @@ BUILD = os.path.join(ROOT, "build", "release")
 PACKAGE_BUILD = os.path.join(ROOT, "build", "package")
 PROGRAMS = ["stepentry", "bulkentry", "steplist", "bulklist"]
 SIZES = [1_000, 100_000, 1_000_000]
+READ_WRITE_LOOP = os.path.join(BUILD, "read_write_loop")
+# The listing whose instructions are counted.
+COUNTED_SIZE = 100_000
 
 
 def build():
@@ -34,6 +41,10 @@ def build():
         subprocess.run(["cc", "-O2", "-o", os.path.join(BUILD, helper),
                         os.path.join(ROOT, "bench", helper + ".c")],
                        check=True)
+    # The listing's floor, linked statically as the release programs are.
+    subprocess.run(["cc", "-O2", "-static", "-o", READ_WRITE_LOOP,
+                    os.path.join(ROOT, "bench", "read_write_loop.c")],
+                   check=True)
     return os.path.join(BUILD, "empty")
 
 
@@ -77,6 +88,25 @@ def measure_in_turn(commands, cwd, runs, **kwargs):
     return results
 
 
+def instructions(command, cwd):
+    """The instructions the whole process runs with its output going to
+    /dev/null, as valgrind's callgrind counts them: the same on every run,
+    however busy the machine. None when valgrind is missing."""
+    if shutil.which("valgrind") is None:
+        return None
+    with tempfile.TemporaryDirectory() as scratch:
+        child = subprocess.run(
+            ["valgrind", "--tool=callgrind",
+             "--callgrind-out-file=" + os.path.join(scratch, "callgrind.out")]
+            + command, cwd=cwd, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    found = re.search(r"Collected : (\d+)", child.stderr.decode())
+    if child.returncode != 0 or found is None:
+        sys.exit("%s failed under valgrind: %s" % (command,
+                                                   child.stderr.decode()))
+    return int(found.group(1))
+
+
 def spread(values):
     return statistics.median(values), min(values), max(values)
 
@@ -110,6 +140,7 @@ def main():
                 "steplist": [program("steplist")],
                 "bulklist": [program("bulklist")],
                 "cat (floor)": ["cat", expected],
+                "read-write loop (floor)": [READ_WRITE_LOOP],
                 "python lister": [sys.executable,
                                   os.path.join(ROOT, "bench",
                                                "python_lister.py")],
@@ -123,6 +154,13 @@ def main():
             for name, measured in results.items():
                 listing_runs[(name, size)] = measured
                 rows.append(("%s, %d records" % (name, size), measured))
+            if size == COUNTED_SIZE:
+                counted = {
+                    "read-write loop": instructions([READ_WRITE_LOOP], folder),
+                    "steplist": instructions([program("steplist")], folder),
+                    "steplist (package)": instructions(
+                        [os.path.join(PACKAGE_BUILD, "steplist")], folder),
+                }
 
         feed = os.path.join(work, "feed")
         os.mkdir(feed)
@@ -151,6 +189,9 @@ def main():
             ratios.append(("bulklist / cat floor, %d records" % size,
                            ratio(listing_runs[("bulklist", size)],
                                  listing_runs[("cat (floor)", size)])))
+            ratios.append(("steplist / read-write loop, %d records" % size,
+                           ratio(step, listing_runs[("read-write loop (floor)",
+                                                     size)])))
             ratios.append(("python lister / steplist, %d records" % size,
                            ratio(listing_runs[("python lister", size)], step)))
         for name in PROGRAMS:
@@ -183,6 +224,17 @@ def main():
     print("%-52s %-20s %-20s" % ("ratio", "wall", "cpu"))
     for label, (wall, cpu) in ratios:
         print("%-52s %-20s %-20s" % (label, figure(wall, 2), figure(cpu, 2)))
+    print()
+    print("Instructions of the whole process, %d records, output to "
+          "/dev/null (valgrind, callgrind):" % COUNTED_SIZE)
+    print()
+    if counted["read-write loop"] is None:
+        print("not counted: valgrind is missing (Debian: valgrind)")
+        return
+    floor = counted["read-write loop"]
+    for name, count in counted.items():
+        print("%-30s %14d %8.1f per record %6.3fx the loop" % (
+            name, count, count / COUNTED_SIZE, count / floor))
 
 
 if __name__ == "__main__":

@@ -29,6 +29,7 @@ int main(int argc, char* argv[]) {
   from_file_order(table, count);
   for (int index = 0; index < count; ++index)
     print_person(table[index]);
+  show_listing();
   getch();
   return listing_complete() ? 0 : 1;
 }

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "listing/output_block.h"
+#include "listing/shown_name.h"
+
 namespace {
 
 // "00" to "99", so that numbers are written two digits at a time.
@@ -27,34 +30,9 @@ char* append(char* out, const char (&text)[size]) {
   return out + size - 1;
 }
 
-bool is_control(unsigned char c) {
-  return c < 0x20 || c == 0x7F;
-}
-
-// Shows the name up to its terminator, with control bytes as "?". All 24
-// bytes are mapped and copied, since a fixed length takes a few vector
-// instructions where a loop to the terminator takes a branch per byte; the
-// output has room for them, and only the name's own length counts.
-char* append_name(char* out, const char (&name)[sizeof person_record::name]) {
-  const void* terminator = std::memchr(name, '\0', sizeof name);
-  std::size_t length = terminator
-                           ? static_cast<std::size_t>(
-                                 static_cast<const char*>(terminator) - name)
-                           : sizeof name;
-  for (std::size_t i = 0; i < sizeof name; ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    out[i] = is_control(c) ? '?' : static_cast<char>(c);
-  }
-  return out + length;
-}
-
-// As "%03d": at least three characters, zeros after the sign.
-char* append_age(char* out, std::int32_t age) {
-  if (age >= 0 && age < 1000) {
-    // The ages people have.
-    *out++ = static_cast<char>('0' + age / 100);
-    return append_pair(out, static_cast<unsigned>(age % 100));
-  }
+// As "%03d" for an age outside 0-999: at least three characters, zeros
+// after the sign.
+[[gnu::noinline]] char* append_unusual_age(char* out, std::int32_t age) {
   std::int64_t magnitude = age;
   if (age < 0) {
     *out++ = '-';
@@ -65,10 +43,33 @@ char* append_age(char* out, std::int32_t age) {
   return std::to_chars(out, out + 16, magnitude).ptr;
 }
 
-// Heights as people type them take a short road: the double's exact value
+// As "%03d".
+char* append_age(char* out, std::int32_t age) {
+  std::uint32_t years = static_cast<std::uint32_t>(age);
+  if (years >= 1000)  // negative ones too
+    return append_unusual_age(out, age);
+  *out++ = static_cast<char>('0' + years / 100);
+  return append_pair(out, years % 100);
+}
+
+// The sign, the whole part and two decimals of a height already rounded to
+// hundredths.
+char* append_hundredths(char* out, bool negative, std::uint64_t hundredths) {
+  *out = '-';
+  out += negative;
+  std::uint64_t whole = hundredths / 100;
+  if (whole < 10)
+    *out++ = static_cast<char>('0' + whole);
+  else
+    out = std::to_chars(out, out + 24, whole).ptr;
+  *out++ = '.';
+  return append_pair(out, static_cast<unsigned>(hundredths % 100));
+}
+
+// Heights below 1e15 take a road of their own: the double's exact value
 // times 100, rounded half to even as printf rounds an exact tie, fits into 64
-// bits. Everything else goes through the general conversion.
-bool append_short_height(char*& out, double height) {
+// bits.
+bool append_moderate_height(char*& out, double height) {
   if (!(std::fabs(height) < 1e15))
     return false;
   std::uint64_t bits = std::bit_cast<std::uint64_t>(height);
@@ -84,18 +85,9 @@ bool append_short_height(char*& out, double height) {
     rounded = hundredths >> shift;
     std::uint64_t rest = hundredths & ((std::uint64_t{1} << shift) - 1);
     std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    // Without a branch: whether a height rounds up is anyone's guess.
     rounded += rest > half || (rest == half && (rounded & 1) != 0);
   }
-  if (std::signbit(height))
-    *out++ = '-';
-  std::uint64_t whole = rounded / 100;
-  if (whole < 10)
-    *out++ = static_cast<char>('0' + whole);
-  else
-    out = std::to_chars(out, out + 24, whole).ptr;
-  *out++ = '.';
-  out = append_pair(out, static_cast<unsigned>(rounded % 100));
+  out = append_hundredths(out, std::signbit(height), rounded);
   return true;
 }
 
@@ -107,9 +99,10 @@ char* append_not_finite(char* out, double height) {
   return std::isnan(height) ? append(out, "nan") : append(out, "inf");
 }
 
-// As "%.2lf": fixed notation, two decimals, correctly rounded.
-char* append_height(char* out, double height, char* limit) {
-  if (append_short_height(out, height))
+// As "%.2lf" for a height that people do not have.
+[[gnu::noinline]] char* append_unusual_height(char* out, double height,
+                                              char* limit) {
+  if (append_moderate_height(out, height))
     return out;
   if (!std::isfinite(height))
     return append_not_finite(out, height);
@@ -125,32 +118,68 @@ char* append_height(char* out, double height, char* limit) {
 #endif
 }
 
-}  // namespace
+// As "%.2lf": fixed notation, two decimals, correctly rounded. The heights
+// people have, from 2^-8 to below 2^10, take the shortest road: height is
+// mantissa * 2^-shift with a shift of 43 to 60, and mantissa * 100 fits
+// into 60 bits.
+char* append_height(char* out, double height, char* limit) {
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(height);
+  std::uint64_t exponent_field = (bits >> 52) & 0x7FF;
+  if (exponent_field - (1023 - 8) > 8 + 9)
+    return append_unusual_height(out, height, limit);
+  std::uint64_t mantissa =
+      (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  std::uint64_t shift = 1075 - exponent_field;
+  std::uint64_t hundredths = mantissa * 100;
+  // Adding half less one and the lowest kept bit carries into the kept bits
+  // exactly when the rest is above half, or half with the kept part odd: half
+  // to even, and no branch, since whether a height rounds up is anyone's
+  // guess.
+  std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  std::uint32_t rounded = static_cast<std::uint32_t>(
+      (hundredths + (half - 1) + ((hundredths >> shift) & 1)) >> shift);
+  *out = '-';
+  out += bits >> 63;
+  std::uint32_t whole = rounded / 100;  // below 1024
+  if (whole < 10)
+    *out++ = static_cast<char>('0' + whole);
+  else
+    out = std::to_chars(out, out + 4, whole).ptr;
+  *out++ = '.';
+  return append_pair(out, rounded % 100);
+}
 
-std::size_t format_person(const person_record& person,
-                          char (&text)[person_text_capacity]) {
-  char* out = append(text, "\nNazwa: ");
-  out = append_name(out, person.name);
+// Writes the text of one person at out, which has room for
+// person_text_capacity bytes, and returns its end.
+char* write_person(char* out, const person_record& person,
+                   name_encoding encoding) {
+  char* limit = out + person_text_capacity - 1;
+  out = append(out, "\nNazwa: ");
+  out = append_shown_name(out, person.name, encoding);
   out = append(out, "\nWiek: ");
   out = append_age(out, person.age);
   out = append(out, "\nWysokosc: ");
-  out = append_height(out, person.height, text + person_text_capacity - 1);
+  out = append_height(out, person.height, limit);
   *out++ = '\n';
-  return static_cast<std::size_t>(out - text);
+  return out;
+}
+
+}  // namespace
+
+std::size_t format_person(const person_record& person, name_encoding encoding,
+                          char (&text)[person_text_capacity]) {
+  return static_cast<std::size_t>(write_person(text, person, encoding) - text);
 }
 
 void print_person(const person_record& person) {
-  char text[person_text_capacity];
-  std::size_t length = format_person(person, text);
-  // The programs have one thread, so taking the stream's lock for every
-  // person is pure cost in a listing of millions; glibc can skip it.
-#if defined(__GLIBC__)
-  fwrite_unlocked(text, 1, length, stdout);
-#else
-  std::fwrite(text, 1, length, stdout);
-#endif
+  char* out = output_room(person_text_capacity);
+  keep_output(write_person(out, person, locale_name_encoding()));
+}
+
+void show_listing() {
+  flush_output_block();
 }
 
 bool listing_complete() {
-  return std::fflush(stdout) == 0 && !std::ferror(stdout);
+  return flush_output_block() && !std::ferror(stdout);
 }

@@ -40,6 +40,7 @@ int main(int argc, char* argv[]) {
     from_file_order(&person, 1);
     print_person(person);
   }
+  show_listing();
   getch();
   std::fclose(file);
   return listing_complete() ? 0 : 1;

@@ -59,6 +59,16 @@ const listing_case listing_cases[] = {
      shown("abcdefghijklmnopqrstuvwx", "007", "1.00")},
     {"control bytes in a name", record_bytes("\x1B[2J\x07Jan\x7F", 1, 1.0),
      shown("?[2J?Jan?", "001", "1.00")},
+    {"C1 controls in a UTF-8 listing, lone and encoded",
+     record_bytes("\x9B"
+                  "31m\x9D"
+                  "0;t\x07\xC2\x9B"
+                  "J",
+                  1, 1.0),
+     shown("?31m?0;t??J", "001", "1.00")},
+    {"UTF-8 letters whose bytes run 0x80-0x9F kept",
+     record_bytes("\xC5\x82\xC4\x87\xE2\x80\x94", 1, 1.0),
+     shown("\xC5\x82\xC4\x87\xE2\x80\x94", "001", "1.00")},
     {"UTF-8 and 8-bit names as they are",
      record_bytes("\xC5\xBC"
                   "aba \xB3",
@@ -92,6 +102,23 @@ TEST(Listing, BothProgramsListFilesFixedByteForByte) {
 TEST(Listing, OnlyStepListGoesPastTwentyPeople) {
   EXPECT_EQ(listing_of(steplist, numbered_records(25)), numbered_listing(25));
   EXPECT_EQ(listing_of(bulklist, numbered_records(25)), numbered_listing(20));
+}
+
+// Thousands of people fill the output block several times over; names of
+// every length move where it ends.
+TEST(Listing, ALongListingIsShownWholeAndInOrder) {
+  std::string file;
+  std::string listing;
+  for (int i = 0; i < 5000; ++i) {
+    std::string name = "Osoba " + std::to_string(i) + std::string(i % 15, 'x');
+    file += record_bytes(name, i % 120, 1.5 + i % 7);
+    char age[16];
+    std::snprintf(age, sizeof age, "%03d", i % 120);
+    char height[16];
+    std::snprintf(height, sizeof height, "%.2f", 1.5 + i % 7);
+    listing += shown(name, age, height);
+  }
+  EXPECT_EQ(listing_of(steplist, file), listing);
 }
 
 // A data file past 2 GiB needs 64-bit file offsets, on 32-bit x86 and on

@@ -14,6 +14,7 @@ namespace {
 
 const std::string stepentry = program_path("stepentry");
 const std::string steplist = program_path("steplist");
+const std::string bulklist = program_path("bulklist");
 
 const std::string polish_8bit = "pl_PL.ISO-8859-2";
 const std::string jozef_latin2 = "J\xF3zef";  // the same bytes in CP1250
@@ -94,6 +95,26 @@ TEST(Locale, EightBitLettersAreKeptTypedAndPiped) {
     EXPECT_EQ(read_file(dir.data_file()), record_bytes(jozef_latin2, 1, 1.0));
     EXPECT_EQ(listing_of(steplist, read_file(dir.data_file())),
               shown(jozef_latin2, "001", "1.00"));
+  }
+}
+
+// The bytes an 8-bit locale classes as controls, 0x80-0x9F in ISO-8859-2,
+// are shown as "?"; its letters are shown as they are.
+TEST(Locale, EightBitListingShowsTheLocaleControlsAsQuestionMarks) {
+  polish_8bit_locale polish;
+  ASSERT_TRUE(polish.made())
+      << "localedef could not make " << polish_8bit
+      << ": it needs the locale sources of glibc (Debian: locales)";
+  const std::string file = record_bytes(
+      "\xB1"
+      "ba\x9B"
+      "31m\xC2\x9B\x85\xA0\x1B",
+      1, 1.0);
+  for (const std::string& program : {steplist, bulklist}) {
+    SCOPED_TRACE(program);
+    EXPECT_EQ(listing_of(program, file), shown("\xB1"
+                                               "ba?31m\xC2??\xA0?",
+                                               "001", "1.00"));
   }
 }
 

@@ -1,35 +1,66 @@
 #include "listing/print_person.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <limits>
 #include <random>
 #include <string>
 
 namespace {
 
+// The name as a UTF-8 listing shows it, read by the C library's own
+// decoder: every control character as "?", and so is every byte 0x80-0x9F
+// that is not part of a character.
+std::string utf8_reference_name(const person_record& person) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  if (utf8 == nullptr)
+    ADD_FAILURE() << "no C.UTF-8 locale (Debian: libc-bin)";
+  locale_t previous = uselocale(utf8);
+  const char* name = person.name;
+  std::size_t length = strnlen(name, sizeof person.name);
+  std::string shown;
+  std::mbstate_t state{};
+  for (std::size_t i = 0; i < length;) {
+    wchar_t wide = 0;
+    std::size_t count = std::mbrtowc(&wide, name + i, length - i, &state);
+    // glibc decodes forms past U+10FFFF too, which Unicode leaves ill-formed.
+    if (count == static_cast<std::size_t>(-1) ||
+        count == static_cast<std::size_t>(-2) || wide > 0x10FFFF) {
+      state = std::mbstate_t{};
+      unsigned char c = static_cast<unsigned char>(name[i]);
+      shown += c >= 0x80 && c <= 0x9F ? '?' : name[i];
+      ++i;
+      continue;
+    }
+    bool control = wide < 0x20 || (wide >= 0x7F && wide <= 0x9F);
+    shown += control ? std::string("?") : std::string(name + i, count);
+    i += count;
+  }
+  uselocale(previous);
+  return shown;
+}
+
 // print_person as three printf calls, the way the listing is defined.
 std::string printf_reference(const person_record& person) {
-  char name[sizeof person.name + 1] = {};
-  for (std::size_t i = 0; i < sizeof person.name && person.name[i]; ++i) {
-    unsigned char c = static_cast<unsigned char>(person.name[i]);
-    name[i] = c < 0x20 || c == 0x7F ? '?' : person.name[i];
-  }
+  std::string name = utf8_reference_name(person);
   char text[1024];
   int length = std::snprintf(text, sizeof text,
-                             "\nNazwa: %s\nWiek: %03d\nWysokosc: %.2lf\n", name,
-                             person.age, person.height);
+                             "\nNazwa: %s\nWiek: %03d\nWysokosc: %.2lf\n",
+                             name.c_str(), person.age, person.height);
   return std::string(text, static_cast<std::size_t>(length));
 }
 
 std::string formatted(const person_record& person) {
   char text[person_text_capacity];
-  return std::string(text, format_person(person, text));
+  return std::string(text, format_person(person, name_encoding::utf8, text));
 }
 
 person_record person_with(const char* name, std::int32_t age, double height) {
@@ -43,10 +74,14 @@ person_record person_with(const char* name, std::int32_t age, double height) {
 TEST(PrintPerson, MatchesPrintfOnEdgeValues) {
   constexpr double infinity = std::numeric_limits<double>::infinity();
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-  const double heights[] = {0.0,       -0.0,   1.8,     1.75,     2.675,
-                            0.125,     0.375,  -0.001,  0.005,    0.015,
-                            1e300,     -1e300, 1.7e308, 4.9e-324, infinity,
-                            -infinity, nan,    -nan,    999.995,  -999.995};
+  const double heights[] = {0.0, -0.0, 1.8, 1.75, 2.675, 0.125, 0.375, -0.001,
+                            0.005, 0.015, 1e300, -1e300, 1.7e308, 4.9e-324,
+                            infinity, -infinity, nan, -nan, 999.995, -999.995,
+                            // the ends of the short road, 2^-8 and 2^10, and
+                            // exact ties inside it
+                            0.00390625, 0.0039062499999999996, 1023.995,
+                            1023.9999999, 1024.0, -1024.0, 511.125, 0.625,
+                            -1.125, 1.375};
   const std::int32_t ages[] = {0,   7,    42,    -5,        1234,
                                -99, -100, 99999, INT32_MIN, INT32_MAX};
   for (double height : heights) {
@@ -102,6 +137,81 @@ TEST(PrintPerson, MatchesPrintfOnNames) {
     EXPECT_EQ(formatted(person), printf_reference(person));
   EXPECT_EQ(formatted(unterminated), "\nNazwa: " + std::string(24, 'x') +
                                          "\nWiek: 000\nWysokosc: 0.00\n");
+}
+
+// A name area filled from bytes, the rest zeros.
+person_record person_named(const std::string& bytes) {
+  person_record person{};
+  std::memcpy(person.name, bytes.data(),
+              std::min(bytes.size(), sizeof person.name));
+  return person;
+}
+
+struct name_case {
+  const char* what;
+  std::string stored;
+  std::string shown;
+};
+
+// In a UTF-8 locale, and in the C locale, which is read as UTF-8.
+TEST(PrintPerson, ShowsEveryControlCharacterOfAUtf8NameAsAQuestionMark) {
+  const std::string a21(21, 'a'), a22(22, 'a'), a23(23, 'a');
+  const name_case cases[] = {
+      {"a lone CSI byte",
+       "\x9B"
+       "31mJan",
+       "?31mJan"},
+      {"a lone OSC byte",
+       "\x9D"
+       "0;x\x07",
+       "?0;x?"},
+      {"every lone byte 0x80-0x9F", "\x80\x85\x9F", "???"},
+      {"CSI encoded as UTF-8",
+       "\xC2\x9B"
+       "31m",
+       "?31m"},
+      {"the first and last C1 controls",
+       "\xC2\x80"
+       "a\xC2\x9F",
+       "?a?"},
+      {"no-break space is no control", "\xC2\xA0", "\xC2\xA0"},
+      {"Polish letters kept", "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87",
+       "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87"},
+      {"continuations 0x80-0x9F inside characters kept",
+       "\xE2\x80\x9B\xE2\x80\x94\xF0\x9F\x98\x80",
+       "\xE2\x80\x9B\xE2\x80\x94\xF0\x9F\x98\x80"},
+      {"an 8-bit letter and other bytes from 0xA0 kept",
+       "\xB3"
+       "aba \xFF\xFE\xC5"
+       "a",
+       "\xB3"
+       "aba \xFF\xFE\xC5"
+       "a"},
+      {"a sequence cut by the end of the name area", a22 + "\xE2\x80",
+       a22 + "\xE2?"},
+      {"a lead byte alone at the end of the name area", a23 + "\xC2",
+       a23 + "\xC2"},
+      {"four bytes cut to three at the end", a21 + "\xF0\x9F\x98",
+       a21 + "\xF0??"},
+      {"a sequence cut by the terminator", std::string("\xE2\x80\0\x9B", 4),
+       "\xE2?"},
+      {"overlong forms", "\xC0\x9B\xC1\x9D\xE0\x80\x9B\xF0\x80\x80\x9B",
+       "\xC0?\xC1?\xE0??\xF0???"},
+      {"a surrogate", "\xED\xA0\x80", "\xED\xA0?"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "\xF4???"},
+      {"a continuation missing",
+       "\xE2\x9B"
+       "1",
+       "\xE2?1"},
+  };
+  for (const name_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    person_record person = person_named(c.stored);
+    std::string expected =
+        "\nNazwa: " + c.shown + "\nWiek: 000\nWysokosc: 0.00\n";
+    EXPECT_EQ(formatted(person), expected);
+    EXPECT_EQ(printf_reference(person), expected);
+  }
 }
 
 TEST(PrintPerson, MatchesPrintfOnAMillionRandomRecords) {
