@@ -123,8 +123,17 @@ def ratio(runs, floor_runs):
                  for i in (0, 1))
 
 
+def pin_to_one_processor():
+    """Keeps every command measured on one processor, the last this script
+    may use, so that the ones compared meet the same caches and clock and
+    none is moved between processors partway through."""
+    if hasattr(os, "sched_setaffinity"):
+        os.sched_setaffinity(0, {max(os.sched_getaffinity(0))})
+
+
 def main():
     empty = build()
+    pin_to_one_processor()
     rows = []
     ratios = []
     work = tempfile.mkdtemp(prefix="people-bench-")
