@@ -7,13 +7,17 @@
 //
 // An answer is shown again from where it starts, a place the terminal keeps
 // (the saved cursor). Rows are made below it first, so that the answer
-// never scrolls away from it at the bottom of the window. When the window
-// changes size, the line is drawn again at once, prompt and answer, from
-// where it now starts: the terminal is asked where the cursor stands, since
-// a terminal that reflows its lines moves the answer but not the saved
-// cursor, and one that cuts them has lost the end of the prompt. What the
-// programs print on a terminal passes through a stream of this file's own
-// on its way out, so that the prompt's text is known.
+// never scrolls away from it at the bottom of the window.
+//
+// Every program clears the screen first, so every character on it is one
+// the program wrote. What the programs print on a terminal passes through a
+// stream of this file's own on its way out, and the text since the clear is
+// kept. When the window changes size, or the program is continued after
+// Ctrl+Z, the window is cleared and that text drawn again, as much of it as
+// fits, the answer being typed last: whatever the terminal did with its
+// rows (reflowed them, cut them, pushed them into its scrollback) is drawn
+// over, in every terminal alike. The console's own controls are not part of
+// that text.
 //
 // Text is encoded as the locale's LC_CTYPE says; only LC_CTYPE is taken
 // from the environment, so numbers are still read with a point.
@@ -25,7 +29,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +36,7 @@
 #include <cstring>
 
 #include "console/input.h"
+#include "console/screen_text.h"
 #include "console/terminal.h"
 
 namespace {
@@ -48,37 +52,24 @@ text_encoding encoding = text_encoding::utf8;
 volatile sig_atomic_t resized = 0;
 // Written to when the window changes size, to wake the wait for a key.
 int resize_pipe[2] = {-1, -1};
-// Cleared when the terminal left a question about the cursor unanswered.
-bool terminal_answers = true;
+// The programs' output passes through a stream of this file's own.
+bool following_output = false;
 
-// The line that output has reached, since its last line break, while it is
-// plain text: at the start of an answer, its prompt.
-struct output_line {
-  char text[128];
-  int length;
-  bool plain;
-};
-output_line current_line = {{}, 0, true};
+// The screen's text since the clear, the answer being typed included.
+screen_text screen;
 
-// The answer being typed: its prompt (a length of -1 when that is not
-// known), the most bytes it can hold, and the window's width when its line
-// was last drawn whole.
+// The answer being typed: whether one is, how many bytes of its line are
+// its prompt, and the most bytes it can hold. Where the prompt fills its
+// last row, the cursor waits at the row's end, and a terminal that moves it
+// from there forgets the wait: the answer is then drawn from the prompt's
+// last character on, tail_length bytes.
 struct answer_line {
-  char prompt[sizeof current_line.text];
+  bool active;
   int prompt_length;
   int capacity;
-  int drawn_width;
+  int tail_length;
 };
-answer_line answer = {{}, -1, 0, 0};
-
-// Key bytes that arrived while the program waited for the terminal's
-// answer, kept for the keys that come next.
-struct set_aside_bytes {
-  unsigned char bytes[64];
-  int count;
-  int next;
-};
-set_aside_bytes set_aside = {{}, 0, 0};
+answer_line answer = {false, 0, 0, 0};
 
 void enter_program_mode() {
   if (tcgetattr(STDIN_FILENO, &terminal_settings) != 0)
@@ -169,8 +160,6 @@ void finish_terminal() {
 class terminal_source : public byte_source {
  public:
   int next_byte(int wait_ms) override {
-    if (set_aside.next < set_aside.count)
-      return set_aside.bytes[set_aside.next++];
     for (;;) {
       if (continued) {
         continued = 0;
@@ -274,133 +263,20 @@ bool is_dumb_terminal() {
   return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
-int terminal_columns() {
+struct window_size {
+  int columns;
+  int rows;
+};
+
+// 0 for what is not known.
+window_size terminal_size() {
   winsize size;
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
-    return 0;
-  return size.ws_col;
+    return window_size{0, 0};
+  return window_size{size.ws_col, size.ws_row};
 }
 
-void put_aside(const unsigned char* bytes, int count) {
-  if (set_aside.next == set_aside.count)
-    set_aside.next = set_aside.count = 0;
-  for (int i = 0; i < count; ++i)
-    if (set_aside.count < static_cast<int>(sizeof set_aside.bytes))
-      set_aside.bytes[set_aside.count++] = bytes[i];
-}
-
-// Whether bytes, which start with Escape, can still become a cursor
-// position report: ESC [ row ; column R.
-bool may_be_report(const unsigned char* bytes, int count) {
-  int separators = 0;
-  for (int i = 1; i < count; ++i) {
-    unsigned char c = bytes[i];
-    bool fits = i == 1     ? c == '['
-                : c == ';' ? ++separators == 1 && bytes[i - 1] != '['
-                : c == 'R'
-                    ? i == count - 1 && separators == 1 && bytes[i - 1] != ';'
-                    : c >= '0' && c <= '9';
-    if (!fits)
-      return false;
-  }
-  return true;
-}
-
-// The position in a whole report, counted from 0.
-screen_position reported_position(const unsigned char* report) {
-  int numbers[2] = {0, 0};
-  for (int i = 2, n = 0; report[i] != 'R'; ++i) {
-    if (report[i] == ';')
-      ++n;
-    else if (numbers[n] < 100000)  // no screen is wider or taller
-      numbers[n] = numbers[n] * 10 + (report[i] - '0');
-  }
-  return screen_position{numbers[0] - 1, numbers[1] - 1};
-}
-
-long monotonic_ms() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
-// Asks the terminal where the cursor is, and waits a while for the answer.
-// Keys typed meanwhile are kept. A terminal that does not answer is not
-// asked again.
-bool ask_cursor(screen_position* at) {
-  if (!terminal_answers)
-    return false;
-  std::fputs("\033[6n", stdout);
-  std::fflush(stdout);
-  constexpr long answer_wait_ms = 1000;
-  long deadline = monotonic_ms() + answer_wait_ms;
-  unsigned char report[16];
-  int count = 0;
-  for (long left; (left = deadline - monotonic_ms()) > 0;) {
-    pollfd input = {STDIN_FILENO, POLLIN, 0};
-    unsigned char byte;
-    if (poll(&input, 1, static_cast<int>(left)) != 1 ||
-        read(STDIN_FILENO, &byte, 1) != 1)
-      continue;
-    if (byte == 0x1B) {
-      // A report starts, or another key's escape sequence.
-      put_aside(report, count);
-      count = 0;
-    } else if (count == 0) {
-      // A key typed meanwhile.
-      put_aside(&byte, 1);
-      continue;
-    }
-    report[count++] = byte;
-    if (!may_be_report(report, count) ||
-        count == static_cast<int>(sizeof report)) {
-      put_aside(report, count);
-      count = 0;
-    } else if (byte == 'R') {
-      *at = reported_position(report);
-      return true;
-    }
-  }
-  put_aside(report, count);
-  terminal_answers = false;
-  return false;
-}
-
-void move_cursor(screen_position to) {
-  std::fprintf(stdout, "\033[%d;%dH", to.row + 1, to.column + 1);
-}
-
-// Makes the rows below the cursor that an answer can reach, scrolling the
-// screen where they are not there yet: index down keeps the column, and the
-// cursor goes back up to where it was.
-void make_rows_below(int capacity) {
-  int rows = rows_below_answer(capacity, terminal_columns());
-  if (rows == 0)
-    return;
-  for (int i = 0; i < rows; ++i)
-    std::fputs("\033D", stdout);
-  std::fprintf(stdout, "\033[%dA", rows);
-}
-
-// Bytes the programs print on their way to the terminal: the line they
-// reach is followed, so that the prompt of an answer is known.
-void follow_output_line(const char* bytes, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\n') {
-      current_line.length = 0;
-      current_line.plain = true;
-    } else if (c < 0x20 || c == 0x7F ||
-               current_line.length == sizeof current_line.text) {
-      current_line.plain = false;
-    } else {
-      current_line.text[current_line.length++] = static_cast<char>(c);
-    }
-  }
-}
-
-ssize_t write_output(const char* bytes, std::size_t size) {
-  follow_output_line(bytes, size);
+ssize_t write_all(const char* bytes, std::size_t size) {
   std::size_t written = 0;
   while (written < size) {
     ssize_t count = write(STDOUT_FILENO, bytes + written, size - written);
@@ -413,6 +289,12 @@ ssize_t write_output(const char* bytes, std::size_t size) {
   return static_cast<ssize_t>(size);
 }
 
+// What the programs print is kept as the screen's text on its way out.
+ssize_t write_output(const char* bytes, std::size_t size) {
+  add_screen_text(screen, bytes, static_cast<int>(size));
+  return write_all(bytes, size);
+}
+
 // Standard output becomes a stream that writes through write_output, where
 // the C library can make one; elsewhere prompts stay unknown.
 #if defined(__GLIBC__)
@@ -422,8 +304,10 @@ ssize_t write_cookie(void*, const char* bytes, std::size_t size) {
 
 void follow_standard_output() {
   cookie_io_functions_t functions = {nullptr, write_cookie, nullptr, nullptr};
-  if (std::FILE* stream = fopencookie(nullptr, "w", functions))
+  if (std::FILE* stream = fopencookie(nullptr, "w", functions)) {
     stdout = stream;
+    following_output = true;
+  }
 }
 #elif defined(__APPLE__) || defined(__FreeBSD__) || defined(__OpenBSD__) || \
     defined(__NetBSD__)
@@ -433,34 +317,111 @@ int write_cookie(void*, const char* bytes, int size) {
 
 void follow_standard_output() {
   if (std::FILE* stream =
-          funopen(nullptr, nullptr, write_cookie, nullptr, nullptr))
+          funopen(nullptr, nullptr, write_cookie, nullptr, nullptr)) {
     stdout = stream;
+    following_output = true;
+  }
 }
 #else
 void follow_standard_output() {}
 #endif
 
-// Until a resize has shown how the terminal lays out its lines, the
-// environment may tell that it runs in tmux, GNU screen or VTE, which
-// reflow them; most others cut them.
-resize_kind resize_kind_from_environment() {
-  static const char* const reflowing[] = {"TMUX", "STY", "VTE_VERSION"};
-  for (const char* variable : reflowing)
-    if (std::getenv(variable) != nullptr)
-      return resize_kind::reflows;
-  return resize_kind::cuts;
+// The console's own writes: controls, and text drawn again, which the
+// screen's text already holds. Collected whole, so that the terminal gets
+// them in one write, after what the program printed before them.
+struct control_bytes {
+  char bytes[sizeof screen.bytes + 256];
+  int length;
+};
+control_bytes controls;
+
+void add_controls(const char* bytes, int length) {
+  int room = static_cast<int>(sizeof controls.bytes) - controls.length;
+  if (length > room)
+    length = room;
+  std::memcpy(controls.bytes + controls.length, bytes,
+              static_cast<std::size_t>(length));
+  controls.length += length;
 }
 
-// Makes the rows below the answer's start and saves the cursor there.
-void save_answer_start() {
-  make_rows_below(answer.capacity);
-  std::fputs("\0337", stdout);
+void add_controls(const char* text) {
+  add_controls(text, static_cast<int>(std::strlen(text)));
 }
 
-void write_prompt() {
-  if (answer.prompt_length > 0)
-    std::fwrite(answer.prompt, 1,
-                static_cast<std::size_t>(answer.prompt_length), stdout);
+void add_number_controls(const char* format, int number) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, number);
+  add_controls(text);
+}
+
+void write_controls() {
+  std::fflush(stdout);
+  write_all(controls.bytes, static_cast<std::size_t>(controls.length));
+  controls.length = 0;
+}
+
+// Makes the rows below the cursor that an answer can reach, scrolling the
+// screen where they are not there yet: index down keeps the column, and the
+// cursor goes back up to where it was.
+void make_rows_below(int capacity, int width) {
+  int rows = rows_below_answer(capacity, width);
+  if (rows == 0)
+    return;
+  for (int i = 0; i < rows; ++i)
+    add_controls("\033D");
+  add_number_controls("\033[%dA", rows);
+}
+
+const char* answer_line_text() {
+  return screen.bytes + screen.line_start;
+}
+
+// The bytes at the prompt's end that are drawn with the answer in a window
+// width columns wide: its last character where it fills its last row.
+int prompt_tail_length(int width) {
+  text_end end = end_of_text(answer_line_text(), answer.prompt_length, width,
+                             screen.encoding);
+  if (answer.prompt_length == 0 || end.column != width)
+    return 0;
+  return last_character_length(answer_line_text(), answer.prompt_length,
+                               screen.encoding);
+}
+
+// With the cursor where the prompt's tail starts: makes the rows below that
+// the answer can reach, saves the cursor there and draws the tail again.
+void save_answer_start(int width) {
+  make_rows_below(answer.capacity + answer.tail_length, width);
+  add_controls("\0337");
+  add_controls(answer_line_text() + answer.prompt_length - answer.tail_length,
+               answer.tail_length);
+}
+
+// Clears the window and draws the screen's text again, as much as fits,
+// with the rows kept free that the answer being typed can still reach. The
+// answer's start is saved again where with_answer_start says so.
+void draw_screen_again(bool with_answer_start) {
+  window_size size = terminal_size();
+  int last_line_rows = 0;
+  if (answer.active) {
+    answer.tail_length = prompt_tail_length(size.columns);
+    last_line_rows =
+        rows_of_line(answer_line_text(), answer.prompt_length, size.columns,
+                     screen.encoding) +
+        rows_below_answer(answer.capacity + answer.tail_length, size.columns);
+  }
+  int start =
+      first_line_that_fits(screen, size.columns, size.rows, last_line_rows);
+  add_controls("\033[H\033[2J");
+  add_controls(screen.bytes + start, screen.line_start - start);
+  if (answer.active && with_answer_start) {
+    add_controls(answer_line_text(), answer.prompt_length - answer.tail_length);
+    save_answer_start(size.columns);
+    add_controls(answer_line_text() + answer.prompt_length,
+                 last_line_length(screen) - answer.prompt_length);
+  } else {
+    add_controls(answer_line_text(), last_line_length(screen));
+  }
+  write_controls();
 }
 
 }  // namespace
@@ -522,73 +483,87 @@ byte_source& piped_input() {
 void clear_terminal() {
   if (!cursor_controls)
     return;
-  std::fputs("\033[H\033[2J", stdout);
-  std::fflush(stdout);
+  clear_screen_text(screen, encoding);
+  add_controls("\033[H\033[2J");
+  write_controls();
 }
 
 void begin_answer(int capacity) {
-  answer.prompt_length = current_line.plain ? current_line.length : -1;
-  if (answer.prompt_length > 0)
-    std::memcpy(answer.prompt, current_line.text,
-                static_cast<std::size_t>(answer.prompt_length));
+  std::fflush(stdout);
+  answer.active = true;
+  answer.prompt_length = last_line_length(screen);
   answer.capacity = capacity;
-  answer.drawn_width = terminal_columns();
+  answer.tail_length = 0;
 }
 
+void end_answer() {
+  answer.active = false;
+}
+
+// The cursor stands just after the prompt. Where the prompt fills its last
+// row, it goes back to the prompt's last character, which is drawn again
+// once the rows below are made.
 void mark_answer_start(int capacity) {
   answer.capacity = capacity;
-  if (cursor_controls)
-    save_answer_start();
+  if (!cursor_controls)
+    return;
+  std::fflush(stdout);
+  int width = terminal_size().columns;
+  answer.tail_length = following_output ? prompt_tail_length(width) : 0;
+  if (answer.tail_length > 0) {
+    text_end end = end_of_text(
+        answer_line_text() + answer.prompt_length - answer.tail_length,
+        answer.tail_length, width, screen.encoding);
+    add_number_controls("\033[%dG", width - end.column + 1);
+  }
+  save_answer_start(width);
+  write_controls();
 }
 
 bool redraw_answer(const char* text, int length, int) {
   if (!cursor_controls)
     return false;
   // Back to the saved cursor, and clear to the end of the screen.
-  std::fputs("\0338\033[J", stdout);
-  std::fwrite(text, 1, static_cast<std::size_t>(length), stdout);
-  std::fflush(stdout);
+  add_controls("\0338\033[J");
+  add_controls(answer_line_text() + answer.prompt_length - answer.tail_length,
+               answer.tail_length);
+  add_controls(text, length);
+  write_controls();
+  cut_last_line(screen, answer.prompt_length);
+  add_screen_text(screen, text, length);
   return true;
 }
 
+// The answer is drawn again after the prompt, with the rest of the screen.
 void show_prompt_again() {
-  write_prompt();
-}
-
-// Asks where the cursor is once the window has stopped changing size: a
-// report given between two changes fits neither.
-bool ask_cursor_after_resizes(screen_position* at) {
-  do {
-    resized = 0;
-    if (!ask_cursor(at))
-      return false;
-  } while (resized);
-  return true;
-}
-
-// The cursor stands just after the answer, wherever the terminal has put
-// its line. Where the line's start cannot be found, it is drawn again on a
-// line of its own below: an old copy may stay above it, but what is being
-// typed shows as it will be stored.
-void redraw_after_resize(const char* text, int length, int shown_columns) {
   if (!cursor_controls)
     return;
-  static resize_kind terminal_resizes = resize_kind_from_environment();
-  screen_position end;
-  int width = 0;
-  int row;
-  if (answer.prompt_length >= 0 && ask_cursor_after_resizes(&end) &&
-      (width = terminal_columns()) > 0 &&
-      resized_line_start(end, answer.prompt_length + shown_columns,
-                         answer.drawn_width, width, &terminal_resizes, &row)) {
-    move_cursor(screen_position{row, 0});
-    std::fputs("\033[J", stdout);
-  } else {
-    std::fputs("\r\n", stdout);
-  }
-  answer.drawn_width = width > 0 ? width : terminal_columns();
-  write_prompt();
-  save_answer_start();
-  std::fwrite(text, 1, static_cast<std::size_t>(length), stdout);
+  if (!following_output)
+    return;
   std::fflush(stdout);
+  cut_last_line(screen, answer.prompt_length);
+  draw_screen_again(false);
+}
+
+void show_screen_again() {
+  if (cursor_controls && following_output)
+    draw_screen_again(false);
+}
+
+// Where the screen's text is not known, the answer is drawn again on a line
+// of its own below: an old copy may stay above it, but what is being typed
+// shows as it will be stored.
+void redraw_after_resize(const char* text, int length, int) {
+  if (!cursor_controls)
+    return;
+  std::fflush(stdout);
+  if (following_output) {
+    draw_screen_again(true);
+    return;
+  }
+  add_controls("\r\n");
+  answer.tail_length = 0;
+  save_answer_start(terminal_size().columns);
+  add_controls(text, length);
+  write_controls();
 }
