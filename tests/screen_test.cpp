@@ -546,6 +546,55 @@ TEST_P(Screen, ListingWaitsForAKey) {
   EXPECT_EQ(listing.wait_for_exit(), 0);
 }
 
+// Whether lines are whole lines at the end of text.
+bool ends_with_lines(const std::string& text, const std::string& lines) {
+  if (lines.size() > text.size() ||
+      text.compare(text.size() - lines.size(), lines.size(), lines) != 0)
+    return false;
+  return lines.size() == text.size() ||
+         text[text.size() - lines.size() - 1] == '\n';
+}
+
+// A listing longer than the window, with lines that wrap in a narrower
+// one: while it waits for the key, every resize shows its last lines that
+// fit, whole, and the window full.
+TEST_P(Screen, ListingStaysRightThroughResizes) {
+  if (windows_programs())
+    GTEST_SKIP() << "Wine's console keeps its own rows when the terminal "
+                    "it draws in is resized";
+  temp_dir dir;
+  std::string file;
+  std::string listing;
+  for (int i = 0; i < 12; ++i) {
+    std::string name = "Aleksandra Nowak " + std::to_string(100 + i);
+    file += record_bytes(name, 42, 1.8);
+    listing += shown(name, "042", "1.80");
+  }
+  write_file(dir.data_file(), file);
+  auto session = start(steplist, dir.path());
+  terminal_session& list = *session;
+  ASSERT_TRUE(list.wait_for("Nowak 111"));
+  std::string full = list.settled_screen();
+  ASSERT_TRUE(ends_with_lines(listing, list.joined_screen()))
+      << list.joined_screen();
+  for (int columns : {20, 80, 12, 80}) {
+    list.resize(columns);
+    std::string rows = list.settled_screen();
+    std::string event = "resized to " + std::to_string(columns);
+    EXPECT_TRUE(ends_with_lines(listing, list.joined_screen()))
+        << event << "\n"
+        << list.joined_screen();
+    EXPECT_GE(std::count(rows.begin(), rows.end(), '\n'), 22) << event;
+    if (columns == 80) {
+      EXPECT_EQ(rows, full) << event;
+    }
+    EXPECT_EQ(list.cursor_x(), 0) << event;
+  }
+  EXPECT_FALSE(list.has_ended());
+  list.type("x");
+  EXPECT_EQ(list.wait_for_exit(), 0);
+}
+
 const terminal_kind terminals[] = {
     {"tmux", start_in<tmux_session>},
     {"xterm", start_in<xterm_session>},
