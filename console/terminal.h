@@ -40,7 +40,8 @@ void mark_answer_start(int capacity);
 // above all), so counting columns back could leave debris or eat the
 // prompt; drawing the text afresh cannot. shown_columns is the width by
 // Unicode of what the screen shows of the answer before the redraw, for
-// finding the start again after the window changed size.
+// the Windows console to find the start again in the line it reflowed
+// after the window changed size.
 // Returns false where the screen cannot be redrawn (a dumb terminal, output
 // that is not a terminal).
 bool redraw_answer(const char* text, int length, int shown_columns);
@@ -74,11 +75,11 @@ struct screen_position {
   int column;
 };
 
-// Where an answer starts once the terminal has reflowed its line into rows
-// of a new width, as tmux, GNU screen and the Windows console do when the
-// window is resized: the answer starts offset columns into its line (the
-// prompt's width), is columns wide, and the cursor stands just after it,
-// at end. False when end does not fit that picture: the terminal kept its
-// rows as they were (xterm), or drew the answer another width.
+// Where an answer starts once the Windows console has reflowed its line
+// into rows of a new width, as it does when the window is resized: the
+// answer starts offset columns into its line (the prompt's width), is
+// columns wide, and the cursor stands just after it, at end. False when end
+// does not fit that picture: the console kept its rows as they were, or
+// drew the answer another width.
 bool reflowed_answer_start(screen_position end, int offset, int columns,
                            int width, screen_position* start);

@@ -1,5 +1,5 @@
 // Keeping an answer's start in view: the rows made below it, and finding it
-// again in a line that the terminal reflowed.
+// again in a line that the Windows console reflowed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,7 +72,7 @@ TEST(AnswerPlace, StartInAReflowedLine) {
        true,
        {4, 13}},
       {"cursor on the row after a full one", {5, 0}, 13, 7, 20, true, {4, 13}},
-      // xterm keeps its rows and holds the cursor at the last column.
+      // A console that kept its rows holds the cursor at the last column.
       {"rows kept as they were", {3, 19}, 13, 16, 20, false, {}},
       {"start scrolled off the top", {0, 9}, 13, 16, 20, false, {}},
       {"start not known", {3, 9}, -1, 16, 20, false, {}},
