@@ -35,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/answer_place.h"
 #include "console/input.h"
 #include "console/screen_text.h"
 #include "console/terminal.h"

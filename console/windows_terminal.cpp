@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/answer_place.h"
 #include "console/input.h"
 #include "console/terminal.h"
 

@@ -1,10 +1,10 @@
 // Keeping an answer's start in view: the rows made below it, and finding it
 // again in a line that the Windows console reflowed.
+#include "console/answer_place.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "console/terminal.h"
 
 namespace {
 
