@@ -2,7 +2,6 @@
 // a terminal or from a pipe, with the echo, and clearing the screen.
 #include "console/console.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -39,13 +38,14 @@ void show(const char* bytes, int length) {
   std::fflush(stdout);
 }
 
-// A single key has nothing to show again after Ctrl+Z and fg, or after the
-// window changed size.
+// While a single key is awaited, the screen is drawn again after Ctrl+Z and
+// fg, and after the window changed size.
 key read_key_across_resumes() {
-  key typed;
-  do
+  key typed = read_terminal_key();
+  while (typed.kind == key_kind::resumed || typed.kind == key_kind::resized) {
+    show_screen_again();
     typed = read_terminal_key();
-  while (typed.kind == key_kind::resumed || typed.kind == key_kind::resized);
+  }
   return typed;
 }
 
@@ -113,88 +113,10 @@ char* cgets(char* buffer) {
       if (echo_length > 0)
         show(echo, echo_length);
     }
+    end_answer();
   }
   buffer[1] = static_cast<char>(line.length);
   return buffer + 2;
-}
-
-int rows_below_answer(int capacity, int width) {
-  if (width <= 0 || capacity <= 1)
-    return 0;
-  if (width == 1)
-    return capacity - 1;
-  // From the last column of its first row, each row below adds at least
-  // width - 1 columns.
-  return (capacity - 1 + width - 2) / (width - 1);
-}
-
-bool reflowed_answer_start(screen_position end, int offset, int columns,
-                           int width, screen_position* start) {
-  if (width <= 0 || offset < 0)
-    return false;
-  int end_offset = offset + columns;
-  int rows_back = end_offset / width - offset / width;
-  if (end.column != end_offset % width) {
-    // An answer that fills its last row leaves the cursor on that row's
-    // last column, waiting to wrap.
-    if (columns == 0 || end_offset % width != 0 || end.column != width - 1)
-      return false;
-    --rows_back;
-  }
-  if (end.row < rows_back)
-    return false;
-  start->row = end.row - rows_back;
-  start->column = offset % width;
-  return true;
-}
-
-namespace {
-
-// Where the cursor stands after a line of columns columns drawn from the
-// first column of a window width wide: a line that fills its last row
-// leaves the cursor on that row's last column, waiting to wrap.
-screen_position line_end(int columns, int width) {
-  if (columns > 0 && columns % width == 0)
-    return screen_position{columns / width - 1, width - 1};
-  return screen_position{columns / width, columns % width};
-}
-
-}  // namespace
-
-bool resized_line_start(screen_position end, int line_columns, int old_width,
-                        int width, resize_kind* kind, int* row) {
-  if (width <= 0 || old_width <= 0)
-    return false;
-  // Reflowed: the line wrapped anew, the cursor just after it. Where the
-  // line fills its last row, the cursor may also have gone on to the start
-  // of the next one.
-  screen_position reflowed = line_end(line_columns, width);
-  bool reflow_fits = end.column == reflowed.column;
-  if (!reflow_fits && reflowed.column == width - 1 && line_columns > 0 &&
-      end.column == 0) {
-    reflow_fits = true;
-    ++reflowed.row;
-  }
-  // Cut: the rows as they were, the cursor held inside the new width.
-  screen_position kept = line_end(line_columns, old_width);
-  bool cut_fits = end.column == std::min(kept.column, width - 1);
-  int reflowed_row = end.row - reflowed.row;
-  int kept_row = end.row - kept.row;
-  if (reflow_fits && cut_fits) {
-    *row = *kind == resize_kind::reflows ? reflowed_row : kept_row;
-  } else if (reflow_fits) {
-    *kind = resize_kind::reflows;
-    *row = reflowed_row;
-  } else if (cut_fits) {
-    *kind = resize_kind::cuts;
-    *row = kept_row;
-  } else {
-    return false;
-  }
-  // A start scrolled off the top: the line is drawn again from the top.
-  if (*row < 0)
-    *row = 0;
-  return true;
 }
 
 bool input_ended() {

@@ -40,53 +40,24 @@ void mark_answer_start(int capacity);
 // above all), so counting columns back could leave debris or eat the
 // prompt; drawing the text afresh cannot. shown_columns is the width by
 // Unicode of what the screen shows of the answer before the redraw, for
-// finding the start again after the window changed size.
+// the Windows console to find the start again in the line it reflowed
+// after the window changed size.
 // Returns false where the screen cannot be redrawn (a dumb terminal, output
 // that is not a terminal).
 bool redraw_answer(const char* text, int length, int shown_columns);
 
-// After the window changed size: draws the line of the answer again at once,
-// its prompt and the text, from where the terminal now shows it starting.
+// Called as line input ends.
+void end_answer();
+
+// After the window changed size: draws the answer again at once, with its
+// prompt, where the terminal can show it whole.
 void redraw_after_resize(const char* text, int length, int shown_columns);
 
-// Writes the prompt of the answer again where the cursor is, after the
-// program was stopped and continued, where it is known.
+// Shows the prompt of the answer again, after the program was stopped and
+// continued, where it is known; the answer so far follows it.
 void show_prompt_again();
 
-// What the platforms share of keeping the answer's start in view.
-
-// The rows below its first one that an answer of at most capacity bytes can
-// reach in a window width columns wide, wherever on its row it starts: a
-// byte takes at most one column, and a wide character that does not fit at
-// the end of a row leaves that column empty. 0 when the width is unknown.
-int rows_below_answer(int capacity, int width);
-
-struct screen_position {
-  int row;
-  int column;
-};
-
-// Where an answer starts once the terminal has reflowed its line into rows
-// of a new width, as tmux, GNU screen and the Windows console do when the
-// window is resized: the answer starts offset columns into its line (the
-// prompt's width), is columns wide, and the cursor stands just after it,
-// at end. False when end does not fit that picture: the terminal kept its
-// rows as they were (xterm), or drew the answer another width.
-bool reflowed_answer_start(screen_position end, int offset, int columns,
-                           int width, screen_position* start);
-
-// How a terminal lays out its lines when its window changes width: tmux,
-// GNU screen and VTE wrap them anew into the new width, with the cursor
-// where the text it stood after went; xterm, rxvt-unicode, konsole and
-// xterm.js keep their rows as they were, cut at the new width, and hold
-// the cursor inside it.
-enum class resize_kind { reflows, cuts };
-
-// The row where a line of line_columns columns starts (a prompt and its
-// answer, from the first column) after the window changed from old_width to
-// width columns, found from where the cursor now stands: just after the
-// line, as the terminal laid it out. Where the cursor fits one kind of
-// resizing only, that kind is kept in kind; where it fits both with
-// different rows, kind decides. False where it fits neither.
-bool resized_line_start(screen_position end, int line_columns, int old_width,
-                        int width, resize_kind* kind, int* row);
+// Shows again what the program had on the screen, after the program was
+// stopped and continued, or after the window changed size, while a single
+// key is awaited.
+void show_screen_again();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/answer_place.h"
 #include "console/input.h"
 #include "console/terminal.h"
 
@@ -313,8 +314,13 @@ bool redraw_answer(const char* text, int length, int shown_columns) {
 // followed.
 void begin_answer(int) {}
 
+void end_answer() {}
+
 void redraw_after_resize(const char* text, int length, int shown_columns) {
   redraw_answer(text, length, shown_columns);
 }
 
 void show_prompt_again() {}
+
+// The console keeps its rows itself, and a program there is never stopped.
+void show_screen_again() {}

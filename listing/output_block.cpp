@@ -22,8 +22,12 @@ bool write_out(const char* bytes, std::size_t size) {
 #else
 
 // Straight to the file, after what the stream already holds: the stream
-// would first copy the whole block into its own buffer.
+// would first copy the whole block into its own buffer. Where standard
+// output is a stream of the console's own, which keeps what a terminal is
+// shown so as to draw it again, the block goes through that stream.
 bool write_out(const char* bytes, std::size_t size) {
+  if (fileno(stdout) != STDOUT_FILENO)
+    return std::fwrite(bytes, 1, size, stdout) == size;
   if (std::fflush(stdout) != 0)
     return false;
   while (size > 0) {

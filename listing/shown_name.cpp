@@ -7,10 +7,7 @@
 #include <cstring>
 
 #if !defined(_WIN32)
-#include <langinfo.h>
-#include <locale.h>
-
-#include <cstdlib>
+#include "console/locale_encoding.h"
 #endif
 
 namespace {
@@ -115,59 +112,6 @@ char* append_single_byte(char* out, const unsigned char* bytes,
   return out;
 }
 
-#if !defined(_WIN32)
-
-// The name of the character type locale, as setlocale(LC_CTYPE, "") finds
-// it in the environment; empty when nothing is set.
-const char* ctype_locale_name() {
-  static const char* const variables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-  for (const char* variable : variables) {
-    const char* name = std::getenv(variable);
-    if (name != nullptr && name[0] != '\0')
-      return name;
-  }
-  return "";
-}
-
-// Whether the name alone says UTF-8 or the C locale: "", "C", "POSIX",
-// "C.UTF-8", "pl_PL.utf8", "sr_RS.UTF-8@latin".
-bool names_utf8_or_c(const char* name) {
-  if (name[0] == '\0' || std::strcmp(name, "C") == 0 ||
-      std::strcmp(name, "POSIX") == 0)
-    return true;
-  const char* codeset = std::strchr(name, '.');
-  if (codeset == nullptr)
-    return false;
-  char letters[8];
-  std::size_t count = 0;
-  for (const char* c = codeset + 1; *c != '\0' && *c != '@'; ++c) {
-    if (*c == '-')
-      continue;
-    if (count == sizeof letters - 1)
-      return false;
-    letters[count++] = static_cast<char>(*c | 0x20);  // ASCII lowercase
-  }
-  letters[count] = '\0';
-  return std::strcmp(letters, "utf8") == 0;
-}
-
-// The same decision as the console's: a name that says UTF-8 or C is taken
-// at its word, so that the common case loads no locale files at start-up.
-name_encoding encoding_from_locale() {
-  if (names_utf8_or_c(ctype_locale_name()))
-    return name_encoding::utf8;
-  const char* locale = setlocale(LC_CTYPE, "");
-  if (locale == nullptr || std::strcmp(locale, "C") == 0 ||
-      std::strcmp(locale, "POSIX") == 0)
-    return name_encoding::utf8;
-  const char* codeset = nl_langinfo(CODESET);
-  if (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0)
-    return name_encoding::utf8;
-  return name_encoding::single_byte;
-}
-
-#endif
-
 // A name with a control or a byte from 0x80 up, taken byte by byte. Kept out
 // of line, so that the common case saves no registers.
 [[gnu::noinline]] char* append_unusual_name(char* out,
@@ -190,7 +134,11 @@ name_encoding locale_name_encoding() {
 #if defined(_WIN32)
   return name_encoding::utf8;
 #else
-  static const name_encoding encoding = encoding_from_locale();
+  // The console's decision: a locale name that says UTF-8 or C is taken at
+  // its word, so that the common case loads no locale files at start-up.
+  static const name_encoding encoding = locale_encoding() == text_encoding::utf8
+                                            ? name_encoding::utf8
+                                            : name_encoding::single_byte;
   return encoding;
 #endif
 }

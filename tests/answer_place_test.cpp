@@ -1,10 +1,10 @@
 // Keeping an answer's start in view: the rows made below it, and finding it
-// again in a line that the terminal reflowed.
+// again in a line that the Windows console reflowed.
+#include "console/answer_place.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "console/terminal.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(AnswerPlace, StartInAReflowedLine) {
        true,
        {4, 13}},
       {"cursor on the row after a full one", {5, 0}, 13, 7, 20, true, {4, 13}},
-      // xterm keeps its rows and holds the cursor at the last column.
+      // A console that kept its rows holds the cursor at the last column.
       {"rows kept as they were", {3, 19}, 13, 16, 20, false, {}},
       {"start scrolled off the top", {0, 9}, 13, 16, 20, false, {}},
       {"start not known", {3, 9}, -1, 16, 20, false, {}},
@@ -86,97 +86,6 @@ TEST(AnswerPlace, StartInAReflowedLine) {
       EXPECT_EQ(start.row, c.start.row) << c.what;
       EXPECT_EQ(start.column, c.start.column) << c.what;
     }
-  }
-}
-
-// "Podaj nazwe: " (13 columns) with an answer after it, once the window
-// changed width: where the line now starts, and what that shows of the
-// terminal.
-TEST(AnswerPlace, LineStartAfterAResize) {
-  constexpr resize_kind reflows = resize_kind::reflows;
-  constexpr resize_kind cuts = resize_kind::cuts;
-  struct case_ {
-    const char* what;
-    screen_position end;
-    int line_columns, old_width, width;
-    resize_kind kind_before;
-    bool found;
-    int row;
-    resize_kind kind_after;
-  } cases[] = {
-      {"narrowed, reflowed", {3, 9}, 29, 80, 20, cuts, true, 2, reflows},
-      {"narrowed, cut", {2, 19}, 29, 80, 20, reflows, true, 2, cuts},
-      {"widened, reflowed", {2, 29}, 29, 20, 80, cuts, true, 2, reflows},
-      {"widened, cut", {3, 9}, 29, 20, 80, reflows, true, 2, cuts},
-      // Below the prompt's width, both pictures put the cursor in the last
-      // column: the kind seen before decides.
-      {"narrower than the prompt, reflowing",
-       {5, 9},
-       29,
-       80,
-       10,
-       reflows,
-       true,
-       3,
-       reflows},
-      {"narrower than the prompt, cutting",
-       {5, 9},
-       29,
-       80,
-       10,
-       cuts,
-       true,
-       5,
-       cuts},
-      {"a full last row, the cursor waiting at its end",
-       {4, 19},
-       20,
-       80,
-       20,
-       cuts,
-       true,
-       4,
-       cuts},
-      {"a full last row, the cursor on the next row",
-       {5, 0},
-       20,
-       80,
-       20,
-       cuts,
-       true,
-       4,
-       reflows},
-      {"only the prompt, cut below its width",
-       {4, 9},
-       13,
-       80,
-       10,
-       reflows,
-       true,
-       4,
-       cuts},
-      {"start pushed above the top",
-       {0, 9},
-       29,
-       80,
-       20,
-       cuts,
-       true,
-       0,
-       reflows},
-      {"a cursor that fits neither", {3, 5}, 29, 80, 20, cuts, false, 0, cuts},
-      {"a width that is not known", {3, 9}, 29, 80, 0, cuts, false, 0, cuts},
-  };
-  for (const case_& c : cases) {
-    resize_kind kind = c.kind_before;
-    int row = -1;
-    bool found = resized_line_start(c.end, c.line_columns, c.old_width, c.width,
-                                    &kind, &row);
-    EXPECT_EQ(found, c.found) << c.what;
-    if (found && c.found) {
-      EXPECT_EQ(row, c.row) << c.what;
-    }
-    EXPECT_EQ(kind, c.kind_after) << c.what;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,11 +251,11 @@ void check_name(terminal_session& entry, const std::string& stored,
   EXPECT_EQ(entry.cursor_x(), cursor) << event;
 }
 
-// Types the keys one at a time, each a character or Backspace, and checks
-// the name after each.
-void type_and_check_name(terminal_session& entry, const std::string& keys,
-                         std::string& stored, const std::string& after,
-                         int columns) {
+// Types the keys one at a time, each a character or Backspace, keeping
+// stored as the name will be stored, and checks after each.
+void type_keys(terminal_session& entry, const std::string& keys,
+               std::string& stored,
+               const std::function<void(const std::string& event)>& check) {
   for (std::string::size_type i = 0; i < keys.size();) {
     std::string::size_type length = 1;
     if (keys[i] == '\b') {
@@ -271,8 +272,29 @@ void type_and_check_name(terminal_session& entry, const std::string& keys,
     }
     std::string key = keys[i] == '\b' ? "Backspace" : keys.substr(i, length);
     i += length;
-    check_name(entry, stored, after, columns, "after " + key);
+    check("after " + key);
   }
+}
+
+// Types the keys and checks the name after each.
+void type_and_check_name(terminal_session& entry, const std::string& keys,
+                         std::string& stored, const std::string& after,
+                         int columns) {
+  type_keys(entry, keys, stored, [&](const std::string& event) {
+    check_name(entry, stored, after, columns, event);
+  });
+}
+
+// Checks that the whole screen, its wrapped rows joined, holds the lines
+// written, and the cursor stands after the last of them where the terminal
+// puts it when it draws that line afresh.
+void check_screen(terminal_session& entry, const std::string& lines,
+                  const std::string& event) {
+  entry.settled_screen();
+  EXPECT_EQ(entry.joined_screen(), trimmed_lines(lines)) << event;
+  EXPECT_EQ(entry.cursor_x(),
+            entry.cursor_after(lines.substr(lines.rfind('\n') + 1)))
+      << event;
 }
 
 // Whether the screen, as one line, ends with text once the program has
@@ -388,6 +410,127 @@ TEST_P(Screen, NameStaysRightWhenTheWindowIsResized) {
             record_bytes("Jan", 1, 1.0) + record_bytes(stored, 1, 1.0));
 }
 
+// The lines after the clear up to the name prompt: for the first person,
+// and for the one after Jan.
+struct people_before {
+  const char* what;
+  bool jan;
+  const char* lines;
+};
+
+const people_before first_and_later[] = {
+    {"first person", false, "\n"},
+    {"after Jan", true,
+     "\nPodaj nazwe: Jan\nPodaj wiek: 1\nPodaj wysokosc: 1\n"
+     "Czy dodac nowe dane? (y/n)? y\n"},
+};
+
+// Starts stepentry in a window of 80 by 24 and enters Jan where asked to;
+// the name prompt is then waiting.
+std::unique_ptr<terminal_session> start_at_name_prompt(
+    const terminal_kind& kind, const temp_dir& dir, const people_before& p) {
+  auto session = kind.start(stepentry, dir.path(), 80, 24);
+  EXPECT_TRUE(session->wait_for("Podaj nazwe:"));
+  if (p.jan) {
+    session->type("Jan");
+    finish_entry(*session, "y");
+  }
+  EXPECT_TRUE(screen_ends_with(*session, "Podaj nazwe:")) << session->screen();
+  return session;
+}
+
+// Through every resize, the whole screen shows what the program wrote
+// since the clear, the prompt and the name once as stored, with no key
+// pressed after the resize and after each key: for the first person, whose
+// prompt stands on the second row, and for a later one. Whatever the
+// terminal did with its rows, reflowed (tmux) or cut (xterm), pushed above
+// the top or brought back, is drawn over.
+TEST_P(Screen, WholeScreenStaysRightThroughResizes) {
+  if (windows_programs())
+    GTEST_SKIP() << "Wine's console keeps its own rows when the terminal "
+                    "it draws in is resized";
+  struct step {
+    int columns;       // the window's width for the keys
+    const char* keys;  // \b for Backspace
+  } steps[] = {{80, "abcdefghijklmnop"}, {20, "\b\bXY"}, {80, "\b"},
+               {25, "Z\u017C\b"},        {10, "q\b"},    {80, "r"}};
+  for (const people_before& p : first_and_later) {
+    SCOPED_TRACE(p.what);
+    temp_dir dir;
+    auto session = start_at_name_prompt(GetParam(), dir, p);
+    terminal_session& entry = *session;
+    std::string stored;
+    auto check = [&](const std::string& event) {
+      check_screen(entry, p.lines + name_prompt + stored, event);
+    };
+    int columns = 80;
+    for (const step& s : steps) {
+      if (s.columns != columns) {
+        columns = s.columns;
+        entry.resize(columns);
+        check("after resizing to " + std::to_string(columns));
+      }
+      type_keys(entry, s.keys, stored, check);
+    }
+    finish_entry(entry, "n");
+    EXPECT_EQ(entry.wait_for_exit(), 0);
+    EXPECT_EQ(read_file(dir.data_file()),
+              (p.jan ? record_bytes("Jan", 1, 1.0) : "") +
+                  record_bytes(stored, 1, 1.0));
+  }
+}
+
+// A name that fits, is exactly as wide as the window, wraps onto a second
+// row, or after a window narrower than the prompt: right after the window
+// narrows and after a key, right after it widens again and after a key,
+// for the first person and a later one. The question that waits for a
+// single key stays right through a resize too.
+TEST_P(Screen, WholeScreenStaysRightWhenTheNameWraps) {
+  if (windows_programs())
+    GTEST_SKIP() << "Wine's console keeps its own rows when the terminal "
+                    "it draws in is resized";
+  // 25 columns after the prompt's 13.
+  const std::string name = "Za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105";
+  for (const people_before& p : first_and_later) {
+    SCOPED_TRACE(p.what);
+    temp_dir dir;
+    auto session = start_at_name_prompt(GetParam(), dir, p);
+    terminal_session& entry = *session;
+    entry.type(name);
+    std::string stored = name;
+    auto check = [&](const std::string& event) {
+      check_screen(entry, p.lines + name_prompt + stored, event);
+    };
+    check("typed");
+    for (int columns : {26, 25, 24, 20, 13, 12}) {
+      std::string width = " at " + std::to_string(columns);
+      entry.resize(columns);
+      check("narrowed" + width);
+      type_keys(entry, "x", stored,
+                [&](const std::string& event) { check(event + width); });
+      entry.resize(80);
+      check("widened from" + width);
+      type_keys(entry, "\b", stored, [&](const std::string& event) {
+        check(event + " widened from" + width);
+      });
+    }
+    finish_entry(entry, "");
+    std::string lines = p.lines + name_prompt + stored +
+                        "\nPodaj wiek: 1\nPodaj wysokosc: 1\n"
+                        "Czy dodac nowe dane? (y/n)? ";
+    for (int columns : {20, 80}) {
+      entry.resize(columns);
+      check_screen(entry, lines,
+                   "at the question, resized to " + std::to_string(columns));
+    }
+    entry.type("n");
+    EXPECT_EQ(entry.wait_for_exit(), 0);
+    EXPECT_EQ(read_file(dir.data_file()),
+              (p.jan ? record_bytes("Jan", 1, 1.0) : "") +
+                  record_bytes(stored, 1, 1.0));
+  }
+}
+
 TEST_P(Screen, ListingWaitsForAKey) {
   temp_dir dir;
   write_file(dir.data_file(),
@@ -401,6 +544,55 @@ TEST_P(Screen, ListingWaitsForAKey) {
   EXPECT_FALSE(listing.has_ended());
   listing.type("x");
   EXPECT_EQ(listing.wait_for_exit(), 0);
+}
+
+// Whether lines are whole lines at the end of text.
+bool ends_with_lines(const std::string& text, const std::string& lines) {
+  if (lines.size() > text.size() ||
+      text.compare(text.size() - lines.size(), lines.size(), lines) != 0)
+    return false;
+  return lines.size() == text.size() ||
+         text[text.size() - lines.size() - 1] == '\n';
+}
+
+// A listing longer than the window, with lines that wrap in a narrower
+// one: while it waits for the key, every resize shows its last lines that
+// fit, whole, and the window full.
+TEST_P(Screen, ListingStaysRightThroughResizes) {
+  if (windows_programs())
+    GTEST_SKIP() << "Wine's console keeps its own rows when the terminal "
+                    "it draws in is resized";
+  temp_dir dir;
+  std::string file;
+  std::string listing;
+  for (int i = 0; i < 12; ++i) {
+    std::string name = "Aleksandra Nowak " + std::to_string(100 + i);
+    file += record_bytes(name, 42, 1.8);
+    listing += shown(name, "042", "1.80");
+  }
+  write_file(dir.data_file(), file);
+  auto session = start(steplist, dir.path());
+  terminal_session& list = *session;
+  ASSERT_TRUE(list.wait_for("Nowak 111"));
+  std::string full = list.settled_screen();
+  ASSERT_TRUE(ends_with_lines(listing, list.joined_screen()))
+      << list.joined_screen();
+  for (int columns : {20, 80, 12, 80}) {
+    list.resize(columns);
+    std::string rows = list.settled_screen();
+    std::string event = "resized to " + std::to_string(columns);
+    EXPECT_TRUE(ends_with_lines(listing, list.joined_screen()))
+        << event << "\n"
+        << list.joined_screen();
+    EXPECT_GE(std::count(rows.begin(), rows.end(), '\n'), 22) << event;
+    if (columns == 80) {
+      EXPECT_EQ(rows, full) << event;
+    }
+    EXPECT_EQ(list.cursor_x(), 0) << event;
+  }
+  EXPECT_FALSE(list.has_ended());
+  list.type("x");
+  EXPECT_EQ(list.wait_for_exit(), 0);
 }
 
 const terminal_kind terminals[] = {

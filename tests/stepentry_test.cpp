@@ -114,38 +114,45 @@ TEST(StepEntryAtTerminal, DumbTerminalBackspacesByUnicodeWidth) {
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("", 1, 1.0));
 }
 
-// When the window changes size, the program asks the terminal at once where
-// the cursor is, and draws the line again, prompt and answer, from where it
-// now starts; a key typed before the answer came waits until then. A
-// terminal that never answers holds the program up once, not for good, and
-// gets the line again on a line of its own.
-TEST(StepEntryAtTerminal, ResizeDrawsTheLineAgainAtOnce) {
+// When the window changes size, the program clears it at once and draws
+// again what it wrote since the clear, as much as fits with the rows the
+// answer can reach, the answer being typed last; a key typed meanwhile
+// follows it. The same while it waits for a single key. The terminal is
+// never asked where its cursor is.
+TEST(StepEntryAtTerminal, ResizeDrawsTheScreenAgainAtOnce) {
   temp_dir dir;
   pty_program program(stepentry, dir.path());
+  ASSERT_TRUE(program.wait_for_program_mode());
+  enter_person(program, "Jan", "42", "1.8", "y");
   ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
   ASSERT_TRUE(program.type_echoed("abcd"));
+  const std::string jan =
+      "\r\nPodaj nazwe: Jan\r\nPodaj wiek: 42\r\nPodaj wysokosc: 1.8"
+      "\r\nCzy dodac nowe dane? (y/n)? y";
   program.resize(40, 24);
-  ASSERT_TRUE(program.wait_for("\x1B[6n"));
-  // A key, then the answer: the cursor after "abcd" on the second row.
-  program.type("x\x1B[2;18R");
-  ASSERT_TRUE(program.wait_for("\x1B[2;1H\x1B[JPodaj nazwe: " + answer_start +
-                               "abcd" + "x"));
-  // A terminal that does not answer: after a wait, the line is drawn on a
-  // line of its own, and the terminal is not asked again.
-  program.resize(30, 24);
-  ASSERT_TRUE(program.wait_for("\x1B[6n"));
-  ASSERT_TRUE(program.wait_for("\r\nPodaj nazwe: " + answer_start + "abcdx"));
-  program.resize(50, 24);
-  ASSERT_TRUE(program.wait_for("\r\nPodaj nazwe: " + answer_start + "abcdx"));
+  program.type("x");
+  ASSERT_TRUE(program.wait_for(
+      clear_screen + jan + "\r\nPodaj nazwe: " + answer_start + "abcd" + "x"));
   program.type("\x7F");
   ASSERT_TRUE(program.wait_for(answer_again + "abcd"));
+  // Three rows: the question above and the name's two, the oldest lines
+  // left out.
+  program.resize(50, 3);
+  ASSERT_TRUE(program.wait_for(
+      clear_screen + "Czy dodac nowe dane? (y/n)? y\r\nPodaj nazwe: " +
+      answer_start + "abcd"));
   program.type("\r");
-  finish_person(program, "1", "1", "n");
+  finish_person(program, "1", "1", "");
+  program.resize(30, 24);
+  ASSERT_TRUE(program.wait_for(clear_screen + jan +
+                               "\r\nPodaj nazwe: abcd\r\nPodaj wiek: 1"
+                               "\r\nPodaj wysokosc: 1"
+                               "\r\nCzy dodac nowe dane? (y/n)? "));
+  program.type("n");
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
-  const std::string& screen = program.screen();
-  EXPECT_EQ(screen.rfind("\x1B[6n"),
-            screen.find("\x1B[6n", screen.find("\x1B[2;1H")));
-  EXPECT_EQ(read_file(dir.data_file()), record_bytes("abcd", 1, 1.0));
+  EXPECT_EQ(program.screen().find("\x1B[6n"), std::string::npos);
+  EXPECT_EQ(read_file(dir.data_file()),
+            record_bytes("Jan", 42, 1.8) + record_bytes("abcd", 1, 1.0));
 }
 
 TEST(StepEntryAtTerminal, CtrlCRestoresTheTerminalAndKeepsFinishedPeople) {
@@ -196,17 +203,34 @@ TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
 
   program.resume();
   ASSERT_TRUE(program.wait_for_program_mode());
-  // The prompt and the kept text are shown again where the cursor now is.
-  ASSERT_TRUE(program.wait_for("Podaj nazwe: " + answer_start + "Ja"));
+  // The shell has written on the screen meanwhile: it is cleared, and the
+  // program's lines are drawn again, with the prompt and the kept text.
+  ASSERT_TRUE(program.wait_for(clear_screen +
+                               "\r\nPodaj nazwe: " + answer_start + "Ja"));
   ASSERT_TRUE(program.type_echoed("n"));
   program.type("\r");
-  // Stopped before anything is typed: the prompt alone comes back, and
-  // finish_person waits for it.
+  // Stopped before anything is typed: the prompt alone comes back.
   ASSERT_TRUE(program.wait_for("Podaj wiek: "));
   program.type("\x1A");
   ASSERT_TRUE(program.wait_until_stopped());
   program.resume();
-  finish_person(program, "42", "1.8", "n");
+  ASSERT_TRUE(program.wait_for(clear_screen + "\r\nPodaj nazwe: Jan" +
+                               "\r\nPodaj wiek: "));
+  ASSERT_TRUE(program.wait_until_waiting_for_key());
+  ASSERT_TRUE(program.type_echoed("42"));
+  program.type("\r");
+  ASSERT_TRUE(program.wait_for("Podaj wysokosc: "));
+  ASSERT_TRUE(program.type_echoed("1.8"));
+  program.type("\r");
+  // And while the program waits for a single key.
+  ASSERT_TRUE(program.wait_for("(y/n)? "));
+  program.type("\x1A");
+  ASSERT_TRUE(program.wait_until_stopped());
+  program.resume();
+  ASSERT_TRUE(program.wait_for(clear_screen + "\r\nPodaj nazwe: Jan" +
+                               "\r\nPodaj wiek: 42\r\nPodaj wysokosc: 1.8" +
+                               "\r\nCzy dodac nowe dane? (y/n)? "));
+  program.type("n");
 
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));

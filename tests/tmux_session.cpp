@@ -1,5 +1,9 @@
 #include "tests/tmux_session.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 tmux_session::tmux_session(const std::string& program, const std::string& dir,
@@ -42,8 +46,22 @@ std::string tmux_session::joined_screen() {
   return captured(true);
 }
 
+// tmux reflows its rows at once, but tells the program at most once a
+// quarter of a second: a resize soon after another reaches the program's
+// terminal only later. Until then the screen shows tmux's reflow alone.
 void tmux_session::resize(int columns) {
   tmux({"resize-window", "-t", "people:0", "-x", std::to_string(columns)});
+  std::string tty = shown("people:0", "#{pane_tty}");
+  wait_until([&] {
+    int terminal = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (terminal < 0)
+      return false;
+    winsize size{};
+    bool told =
+        ioctl(terminal, TIOCGWINSZ, &size) == 0 && size.ws_col == columns;
+    close(terminal);
+    return told;
+  });
 }
 
 std::string tmux_session::captured(bool joined) {

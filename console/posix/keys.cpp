@@ -1,0 +1,122 @@
+// The keys of the terminal on POSIX systems, read with poll, and the bytes
+// of standard input when it is not a terminal. A change of the window's size
+// wakes the wait for a key and comes as a key of its own.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "console/input.h"
+#include "console/posix/shared.h"
+#include "console/terminal.h"
+
+namespace {
+
+text_encoding encoding = text_encoding::utf8;
+volatile sig_atomic_t resized = 0;
+// Written to when the window changes size, to wake the wait for a key.
+int resize_pipe[2] = {-1, -1};
+
+void on_resize(int) {
+  int saved_errno = errno;
+  resized = 1;
+  if (write(resize_pipe[1], "", 1) < 0) {
+    // Full: a wake is already waiting.
+  }
+  errno = saved_errno;
+}
+
+// Key bytes from the terminal, read one at a time so that no byte of a later
+// key is taken from the shell.
+class terminal_source : public byte_source {
+ public:
+  int next_byte(int wait_ms) override {
+    for (;;) {
+      if (take_continued())
+        return resumed;
+      // Only between keys: the bytes of one key are read whole.
+      bool between_keys = wait_ms == wait_forever;
+      if (between_keys && resized)
+        return window_changed;
+      pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0},
+                         {resize_pipe[0], POLLIN, 0}};
+      int ready = poll(waits, between_keys ? 2 : 1, wait_ms);
+      if (ready < 0 && errno == EINTR)
+        continue;
+      if (ready == 0)
+        return no_byte;
+      if (between_keys && waits[1].revents != 0) {
+        char wakes[16];
+        while (read(resize_pipe[0], wakes, sizeof wakes) > 0) {
+        }
+        continue;
+      }
+      unsigned char byte;
+      ssize_t count = read(STDIN_FILENO, &byte, 1);
+      if (count == 1)
+        return byte;
+      if (count < 0 && (errno == EINTR || errno == EAGAIN))
+        continue;
+      return end_of_input;
+    }
+  }
+};
+
+key_reader& terminal_keys() {
+  static terminal_source terminal;
+  static key_reader reader = make_key_reader(terminal, encoding);
+  return reader;
+}
+
+class piped_source : public byte_source {
+ public:
+  int next_byte(int) override {
+    int byte = std::getchar();
+    return byte == EOF ? end_of_input : byte;
+  }
+};
+
+}  // namespace
+
+void start_keys(text_encoding key_encoding) {
+  encoding = key_encoding;
+}
+
+void watch_resizes() {
+  if (pipe(resize_pipe) != 0)
+    return;
+  for (int end : resize_pipe) {
+    fcntl(end, F_SETFL, O_NONBLOCK);
+    fcntl(end, F_SETFD, FD_CLOEXEC);
+  }
+  // Restarted, so that output cut by a resize is not lost.
+  install_handler(SIGWINCH, on_resize, SA_RESTART);
+}
+
+key read_terminal_key() {
+  // A key whose bytes came while the window changed size waits until the
+  // line has been drawn again, so that it is never echoed elsewhere.
+  static key held;
+  static bool holding = false;
+  if (holding) {
+    holding = false;
+    return held;
+  }
+  key typed = read_key(terminal_keys());
+  if (!resized)
+    return typed;
+  resized = 0;
+  if (typed.kind != key_kind::resized) {
+    held = typed;
+    holding = true;
+  }
+  return make_key(key_kind::resized, 0);
+}
+
+byte_source& piped_input() {
+  static piped_source piped;
+  return piped;
+}

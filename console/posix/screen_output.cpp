@@ -1,0 +1,315 @@
+// What the programs print on a terminal on POSIX systems, and the screen
+// drawn again.
+//
+// An answer is shown again from where it starts, a place the terminal keeps
+// (the saved cursor). Rows are made below it first, so that the answer
+// never scrolls away from it at the bottom of the window.
+//
+// Every program clears the screen first, so every character on it is one
+// the program wrote. What the programs print on a terminal passes through a
+// stream of this file's own on its way out, and the text since the clear is
+// kept. When the window changes size, or the program is continued after
+// Ctrl+Z, the window is cleared and that text drawn again, as much of it as
+// fits, the answer being typed last: whatever the terminal did with its
+// rows (reflowed them, cut them, pushed them into its scrollback) is drawn
+// over, in every terminal alike. The console's own controls are not part of
+// that text.
+#include <errno.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/answer_place.h"
+#include "console/posix/shared.h"
+#include "console/screen_text.h"
+#include "console/terminal.h"
+
+namespace {
+
+// The output terminal takes cursor controls: it is not a dumb one.
+bool cursor_controls = false;
+text_encoding encoding = text_encoding::utf8;
+// The programs' output passes through a stream of this file's own.
+bool following_output = false;
+
+// The screen's text since the clear, the answer being typed included.
+screen_text screen;
+
+// The answer being typed: whether one is, how many bytes of its line are
+// its prompt, and the most bytes it can hold. Where the prompt fills its
+// last row, the cursor waits at the row's end, and a terminal that moves it
+// from there forgets the wait: the answer is then drawn from the prompt's
+// last character on, tail_length bytes.
+struct answer_line {
+  bool active;
+  int prompt_length;
+  int capacity;
+  int tail_length;
+};
+answer_line answer = {false, 0, 0, 0};
+
+bool is_dumb_terminal() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+
+struct window_size {
+  int columns;
+  int rows;
+};
+
+// 0 for what is not known.
+window_size terminal_size() {
+  winsize size;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+    return window_size{0, 0};
+  return window_size{size.ws_col, size.ws_row};
+}
+
+ssize_t write_all(const char* bytes, std::size_t size) {
+  std::size_t written = 0;
+  while (written < size) {
+    ssize_t count = write(STDOUT_FILENO, bytes + written, size - written);
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count <= 0)
+      return written > 0 ? static_cast<ssize_t>(written) : -1;
+    written += static_cast<std::size_t>(count);
+  }
+  return static_cast<ssize_t>(size);
+}
+
+// What the programs print is kept as the screen's text on its way out.
+ssize_t write_output(const char* bytes, std::size_t size) {
+  add_screen_text(screen, bytes, static_cast<int>(size));
+  return write_all(bytes, size);
+}
+
+// The console's own writes: controls, and text drawn again, which the
+// screen's text already holds. Collected whole, so that the terminal gets
+// them in one write, after what the program printed before them.
+struct control_bytes {
+  char bytes[sizeof screen.bytes + 256];
+  int length;
+};
+control_bytes controls;
+
+void add_controls(const char* bytes, int length) {
+  int room = static_cast<int>(sizeof controls.bytes) - controls.length;
+  if (length > room)
+    length = room;
+  std::memcpy(controls.bytes + controls.length, bytes,
+              static_cast<std::size_t>(length));
+  controls.length += length;
+}
+
+void add_controls(const char* text) {
+  add_controls(text, static_cast<int>(std::strlen(text)));
+}
+
+void add_number_controls(const char* format, int number) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, number);
+  add_controls(text);
+}
+
+void write_controls() {
+  std::fflush(stdout);
+  write_all(controls.bytes, static_cast<std::size_t>(controls.length));
+  controls.length = 0;
+}
+
+// Makes the rows below the cursor that an answer can reach, scrolling the
+// screen where they are not there yet: index down keeps the column, and the
+// cursor goes back up to where it was.
+void make_rows_below(int capacity, int width) {
+  int rows = rows_below_answer(capacity, width);
+  if (rows == 0)
+    return;
+  for (int i = 0; i < rows; ++i)
+    add_controls("\033D");
+  add_number_controls("\033[%dA", rows);
+}
+
+const char* answer_line_text() {
+  return screen.bytes + screen.line_start;
+}
+
+// The bytes at the prompt's end that are drawn with the answer in a window
+// width columns wide: its last character where it fills its last row.
+int prompt_tail_length(int width) {
+  text_end end = end_of_text(answer_line_text(), answer.prompt_length, width,
+                             screen.encoding);
+  if (answer.prompt_length == 0 || end.column != width)
+    return 0;
+  return last_character_length(answer_line_text(), answer.prompt_length,
+                               screen.encoding);
+}
+
+// With the cursor where the prompt's tail starts: makes the rows below that
+// the answer can reach, saves the cursor there and draws the tail again.
+void save_answer_start(int width) {
+  make_rows_below(answer.capacity + answer.tail_length, width);
+  add_controls("\0337");
+  add_controls(answer_line_text() + answer.prompt_length - answer.tail_length,
+               answer.tail_length);
+}
+
+// Clears the window and draws the screen's text again, as much as fits,
+// with the rows kept free that the answer being typed can still reach. The
+// answer's start is saved again where with_answer_start says so.
+void draw_screen_again(bool with_answer_start) {
+  window_size size = terminal_size();
+  int last_line_rows = 0;
+  if (answer.active) {
+    answer.tail_length = prompt_tail_length(size.columns);
+    last_line_rows =
+        rows_of_line(answer_line_text(), answer.prompt_length, size.columns,
+                     screen.encoding) +
+        rows_below_answer(answer.capacity + answer.tail_length, size.columns);
+  }
+  int start =
+      first_line_that_fits(screen, size.columns, size.rows, last_line_rows);
+  add_controls("\033[H\033[2J");
+  add_controls(screen.bytes + start, screen.line_start - start);
+  if (answer.active && with_answer_start) {
+    add_controls(answer_line_text(), answer.prompt_length - answer.tail_length);
+    save_answer_start(size.columns);
+    add_controls(answer_line_text() + answer.prompt_length,
+                 last_line_length(screen) - answer.prompt_length);
+  } else {
+    add_controls(answer_line_text(), last_line_length(screen));
+  }
+  write_controls();
+}
+
+}  // namespace
+
+bool start_screen_output(bool output_is_a_terminal,
+                         text_encoding output_encoding) {
+  encoding = output_encoding;
+  cursor_controls = output_is_a_terminal && !is_dumb_terminal();
+  return cursor_controls;
+}
+
+// Standard output becomes a stream that writes through write_output, where
+// the C library can make one; elsewhere prompts stay unknown.
+#if defined(__GLIBC__)
+static ssize_t write_cookie(void*, const char* bytes, std::size_t size) {
+  return write_output(bytes, size);
+}
+
+void follow_standard_output() {
+  cookie_io_functions_t functions = {nullptr, write_cookie, nullptr, nullptr};
+  if (std::FILE* stream = fopencookie(nullptr, "w", functions)) {
+    stdout = stream;
+    following_output = true;
+  }
+}
+#elif defined(__APPLE__) || defined(__FreeBSD__) || defined(__OpenBSD__) || \
+    defined(__NetBSD__)
+static int write_cookie(void*, const char* bytes, int size) {
+  return static_cast<int>(write_output(bytes, static_cast<std::size_t>(size)));
+}
+
+void follow_standard_output() {
+  if (std::FILE* stream =
+          funopen(nullptr, nullptr, write_cookie, nullptr, nullptr)) {
+    stdout = stream;
+    following_output = true;
+  }
+}
+#else
+void follow_standard_output() {}
+#endif
+
+void clear_terminal() {
+  if (!cursor_controls)
+    return;
+  clear_screen_text(screen, encoding);
+  add_controls("\033[H\033[2J");
+  write_controls();
+}
+
+void begin_answer(int capacity) {
+  std::fflush(stdout);
+  answer.active = true;
+  answer.prompt_length = last_line_length(screen);
+  answer.capacity = capacity;
+  answer.tail_length = 0;
+}
+
+void end_answer() {
+  answer.active = false;
+}
+
+// The cursor stands just after the prompt. Where the prompt fills its last
+// row, it goes back to the prompt's last character, which is drawn again
+// once the rows below are made.
+void mark_answer_start(int capacity) {
+  answer.capacity = capacity;
+  if (!cursor_controls)
+    return;
+  std::fflush(stdout);
+  int width = terminal_size().columns;
+  answer.tail_length = following_output ? prompt_tail_length(width) : 0;
+  if (answer.tail_length > 0) {
+    text_end end = end_of_text(
+        answer_line_text() + answer.prompt_length - answer.tail_length,
+        answer.tail_length, width, screen.encoding);
+    add_number_controls("\033[%dG", width - end.column + 1);
+  }
+  save_answer_start(width);
+  write_controls();
+}
+
+bool redraw_answer(const char* text, int length, int) {
+  if (!cursor_controls)
+    return false;
+  // Back to the saved cursor, and clear to the end of the screen.
+  add_controls("\0338\033[J");
+  add_controls(answer_line_text() + answer.prompt_length - answer.tail_length,
+               answer.tail_length);
+  add_controls(text, length);
+  write_controls();
+  cut_last_line(screen, answer.prompt_length);
+  add_screen_text(screen, text, length);
+  return true;
+}
+
+// The answer is drawn again after the prompt, with the rest of the screen.
+void show_prompt_again() {
+  if (!cursor_controls)
+    return;
+  if (!following_output)
+    return;
+  std::fflush(stdout);
+  cut_last_line(screen, answer.prompt_length);
+  draw_screen_again(false);
+}
+
+void show_screen_again() {
+  if (cursor_controls && following_output)
+    draw_screen_again(false);
+}
+
+// Where the screen's text is not known, the answer is drawn again on a line
+// of its own below: an old copy may stay above it, but what is being typed
+// shows as it will be stored.
+void redraw_after_resize(const char* text, int length, int) {
+  if (!cursor_controls)
+    return;
+  std::fflush(stdout);
+  if (following_output) {
+    draw_screen_again(true);
+    return;
+  }
+  add_controls("\r\n");
+  answer.tail_length = 0;
+  save_answer_start(terminal_size().columns);
+  add_controls(text, length);
+  write_controls();
+}

@@ -1,0 +1,132 @@
+// The terminal's mode on POSIX systems, with termios, and the signals.
+//
+// On a terminal, input runs in a mode without line buffering and without
+// echo; the routines echo what they accept. The terminal's own settings come
+// back on every way out: a normal end, exit, the terminating signals, and
+// Ctrl+Z, after which the program's mode returns when it is continued.
+#include <errno.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/posix/shared.h"
+#include "console/terminal.h"
+
+namespace {
+
+// The state that restoring the terminal from a signal handler needs.
+termios terminal_settings;
+volatile sig_atomic_t program_mode_active = 0;
+volatile sig_atomic_t continued = 0;
+bool output_is_a_terminal = false;
+
+void enter_program_mode() {
+  if (tcgetattr(STDIN_FILENO, &terminal_settings) != 0)
+    return;
+  termios program_settings = terminal_settings;
+  program_settings.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+  program_settings.c_cc[VMIN] = 1;
+  program_settings.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &program_settings) == 0)
+    program_mode_active = 1;
+}
+
+void leave_program_mode() {
+  if (program_mode_active) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_settings);
+    program_mode_active = 0;
+  }
+}
+
+// The shell's prompt after a program should start a line of its own, and
+// the programs often end just after a prompt or an echoed key.
+void end_screen_line() {
+  if (output_is_a_terminal && write(STDOUT_FILENO, "\n", 1) != 1) {
+    // Nothing more can be done for a screen that takes no output.
+  }
+}
+
+void on_terminating_signal(int signal_number) {
+  leave_program_mode();
+  end_screen_line();
+  // Die of the same signal, so that the exit status shows it. It is blocked
+  // here and arrives as soon as the handler returns.
+  install_handler(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void on_stop_signal(int) {
+  int saved_errno = errno;
+  leave_program_mode();
+  install_handler(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  // Here the program has been continued.
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  install_handler(SIGTSTP, on_stop_signal);
+  enter_program_mode();
+  continued = 1;
+  errno = saved_errno;
+}
+
+void install_unless_ignored(int signal_number, void (*handler)(int)) {
+  struct sigaction current;
+  if (sigaction(signal_number, nullptr, &current) == 0 &&
+      current.sa_handler == SIG_IGN)
+    return;
+  install_handler(signal_number, handler);
+}
+
+void finish_terminal() {
+  std::fflush(stdout);
+  end_screen_line();
+  leave_program_mode();
+}
+
+}  // namespace
+
+bool take_continued() {
+  if (!continued)
+    return false;
+  continued = 0;
+  return true;
+}
+
+void install_handler(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+terminal_use start_terminal() {
+  text_encoding encoding = locale_encoding();
+  terminal_use use = {isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1,
+                      encoding};
+  output_is_a_terminal = use.output;
+  bool cursor_controls = start_screen_output(use.output, encoding);
+  std::atexit(finish_terminal);
+  if (!use.input)
+    return use;
+  enter_program_mode();
+  install_unless_ignored(SIGINT, on_terminating_signal);
+  install_unless_ignored(SIGTERM, on_terminating_signal);
+  install_unless_ignored(SIGHUP, on_terminating_signal);
+  install_unless_ignored(SIGQUIT, on_terminating_signal);
+  install_unless_ignored(SIGTSTP, on_stop_signal);
+  start_keys(encoding);
+  if (cursor_controls) {
+    follow_standard_output();
+    watch_resizes();
+  }
+  return use;
+}

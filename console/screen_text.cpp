@@ -1,0 +1,159 @@
+#include "console/screen_text.h"
+
+#include <cstring>
+
+#include "console/unicode.h"
+
+namespace {
+
+constexpr int room = static_cast<int>(sizeof screen_text{}.bytes);
+
+bool is_kept(unsigned char c) {
+  return c == '\n' || (c >= 0x20 && c != 0x7F);
+}
+
+bool is_continuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
+
+// The length of the UTF-8 character at bytes, 1 for a byte that starts
+// none, and its code point.
+int next_character(const unsigned char* bytes, int length, char32_t* code) {
+  unsigned char lead = bytes[0];
+  int size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (size > length)
+    size = 1;
+  for (int i = 1; i < size; ++i)
+    if (!is_continuation(bytes[i]))
+      size = 1;
+  *code = size == 1 ? lead : lead & (0x7F >> size);
+  for (int i = 1; i < size; ++i)
+    *code = (*code << 6) | (bytes[i] & 0x3F);
+  return size;
+}
+
+// Makes room for count more bytes by leaving out the oldest whole lines;
+// where the last line alone is too long, its oldest characters.
+void make_room(screen_text& screen, int count) {
+  int excess = screen.length + count - room;
+  if (excess <= 0)
+    return;
+  const char* line_end = static_cast<const char*>(
+      std::memchr(screen.bytes + excess - 1, '\n',
+                  static_cast<std::size_t>(screen.length - excess + 1)));
+  int drop = line_end != nullptr ? static_cast<int>(line_end - screen.bytes) + 1
+                                 : excess;
+  while (drop < screen.length &&
+         is_continuation(static_cast<unsigned char>(screen.bytes[drop])))
+    ++drop;
+  std::memmove(screen.bytes, screen.bytes + drop,
+               static_cast<std::size_t>(screen.length - drop));
+  screen.length -= drop;
+  screen.line_start = screen.line_start > drop ? screen.line_start - drop : 0;
+}
+
+}  // namespace
+
+void clear_screen_text(screen_text& screen, text_encoding encoding) {
+  screen.length = 0;
+  screen.line_start = 0;
+  screen.encoding = encoding;
+}
+
+void add_screen_text(screen_text& screen, const char* bytes, int length) {
+  // Only the newest room's worth of what is kept can stay.
+  int start = length;
+  for (int kept = 0; start > 0 && kept < room; --start)
+    if (is_kept(static_cast<unsigned char>(bytes[start - 1])))
+      ++kept;
+  while (start < length &&
+         is_continuation(static_cast<unsigned char>(bytes[start])))
+    ++start;
+  int count = 0;
+  for (int i = start; i < length; ++i)
+    if (is_kept(static_cast<unsigned char>(bytes[i])))
+      ++count;
+  make_room(screen, count);
+  for (int i = start; i < length; ++i) {
+    char c = bytes[i];
+    if (!is_kept(static_cast<unsigned char>(c)))
+      continue;
+    screen.bytes[screen.length++] = c;
+    if (c == '\n')
+      screen.line_start = screen.length;
+  }
+}
+
+void cut_last_line(screen_text& screen, int length) {
+  if (length < last_line_length(screen))
+    screen.length = screen.line_start + length;
+}
+
+int last_line_length(const screen_text& screen) {
+  return screen.length - screen.line_start;
+}
+
+text_end end_of_text(const char* bytes, int length, int width,
+                     text_encoding encoding) {
+  text_end end = {0, 0};
+  if (width <= 0)
+    return end;
+  const unsigned char* text = reinterpret_cast<const unsigned char*>(bytes);
+  for (int i = 0; i < length;) {
+    char32_t code;
+    int size = encoding == text_encoding::utf8
+                   ? next_character(text + i, length - i, &code)
+                   : 1;
+    // An 8-bit codeset takes a column a byte.
+    int columns = encoding == text_encoding::utf8 ? unicode_width(code) : 1;
+    i += size;
+    if (columns == 0)
+      continue;
+    if (columns > width)
+      columns = width;
+    if (end.column + columns > width) {
+      ++end.row;
+      end.column = 0;
+    }
+    end.column += columns;
+  }
+  return end;
+}
+
+int rows_of_line(const char* bytes, int length, int width,
+                 text_encoding encoding) {
+  return end_of_text(bytes, length, width, encoding).row + 1;
+}
+
+int last_character_length(const char* bytes, int length,
+                          text_encoding encoding) {
+  if (length == 0 || encoding != text_encoding::utf8)
+    return length == 0 ? 0 : 1;
+  int start = length - 1;
+  while (start > 0 && length - start < 4 &&
+         is_continuation(static_cast<unsigned char>(bytes[start])))
+    --start;
+  return length - start;
+}
+
+int first_line_that_fits(const screen_text& screen, int width, int rows,
+                         int last_line_rows) {
+  int start = screen.line_start;
+  int used = rows_of_line(screen.bytes + start, last_line_length(screen), width,
+                          screen.encoding);
+  if (used < last_line_rows)
+    used = last_line_rows;
+  while (start > 0) {
+    // The line before: from after the break before it to its own break.
+    int end = start - 1;
+    int begin = end;
+    while (begin > 0 && screen.bytes[begin - 1] != '\n')
+      --begin;
+    used +=
+        rows_of_line(screen.bytes + begin, end - begin, width, screen.encoding);
+    if (used > rows)
+      break;
+    start = begin;
+  }
+  return start;
+}
