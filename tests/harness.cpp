@@ -612,6 +612,7 @@ bool killed_by(int status, int signal_number) {
 }
 
 const std::string clear_screen = "\x1B[H\x1B[2J";
+const std::string screen_again = "\x1B[2H\x1B[J\x1B[H\x1B[K";
 const std::string answer_start =
     "\x1B"
     "D\x1B[1A\x1B"

@@ -197,6 +197,9 @@ bool killed_by(int status, int signal_number);
 
 // What clrscr sends to the terminal of the tests (TERM=xterm).
 extern const std::string clear_screen;
+// What starts the screen drawn again after a resize or a continue: the
+// window erased from its second row down, then its first row.
+extern const std::string screen_again;
 // What the line input sends before the first character of an answer, in the
 // tests' window of 80 columns: the row below is made (index down, cursor up)
 // for an answer that wraps, and the cursor is saved, to come back to when

@@ -595,6 +595,26 @@ TEST_P(Screen, ListingStaysRightThroughResizes) {
   EXPECT_EQ(list.wait_for_exit(), 0);
 }
 
+// A terminal such as tmux or VTE keeps what a clear of the whole screen
+// erases in its scrollback. A drawing again after a resize clears from the
+// top instead, so that scrolling back after many resizes shows no pile of
+// copies of the screen.
+TEST(ScreenInTmux, ResizesLeaveNoCopiesInTheScrollback) {
+  temp_dir dir;
+  tmux_session entry(stepentry, dir.path());
+  ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
+  entry.type("Jan");
+  ASSERT_TRUE(entry.wait_for("Podaj nazwe: Jan"));
+  int rows_before = entry.history_rows();
+  for (int columns : {20, 80, 12, 80}) {
+    entry.resize(columns);
+    entry.settled_screen();
+  }
+  // The screen itself is checked above, in both terminals.
+  EXPECT_EQ(entry.joined_screen(), "\nPodaj nazwe: Jan\n");
+  EXPECT_EQ(entry.history_rows(), rows_before);
+}
+
 const terminal_kind terminals[] = {
     {"tmux", start_in<tmux_session>},
     {"xterm", start_in<xterm_session>},

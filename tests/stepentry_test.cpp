@@ -132,19 +132,19 @@ TEST(StepEntryAtTerminal, ResizeDrawsTheScreenAgainAtOnce) {
   program.resize(40, 24);
   program.type("x");
   ASSERT_TRUE(program.wait_for(
-      clear_screen + jan + "\r\nPodaj nazwe: " + answer_start + "abcd" + "x"));
+      screen_again + jan + "\r\nPodaj nazwe: " + answer_start + "abcd" + "x"));
   program.type("\x7F");
   ASSERT_TRUE(program.wait_for(answer_again + "abcd"));
   // Three rows: the question above and the name's two, the oldest lines
   // left out.
   program.resize(50, 3);
   ASSERT_TRUE(program.wait_for(
-      clear_screen + "Czy dodac nowe dane? (y/n)? y\r\nPodaj nazwe: " +
+      screen_again + "Czy dodac nowe dane? (y/n)? y\r\nPodaj nazwe: " +
       answer_start + "abcd"));
   program.type("\r");
   finish_person(program, "1", "1", "");
   program.resize(30, 24);
-  ASSERT_TRUE(program.wait_for(clear_screen + jan +
+  ASSERT_TRUE(program.wait_for(screen_again + jan +
                                "\r\nPodaj nazwe: abcd\r\nPodaj wiek: 1"
                                "\r\nPodaj wysokosc: 1"
                                "\r\nCzy dodac nowe dane? (y/n)? "));
@@ -205,7 +205,7 @@ TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
   ASSERT_TRUE(program.wait_for_program_mode());
   // The shell has written on the screen meanwhile: it is cleared, and the
   // program's lines are drawn again, with the prompt and the kept text.
-  ASSERT_TRUE(program.wait_for(clear_screen +
+  ASSERT_TRUE(program.wait_for(screen_again +
                                "\r\nPodaj nazwe: " + answer_start + "Ja"));
   ASSERT_TRUE(program.type_echoed("n"));
   program.type("\r");
@@ -214,7 +214,7 @@ TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
   program.type("\x1A");
   ASSERT_TRUE(program.wait_until_stopped());
   program.resume();
-  ASSERT_TRUE(program.wait_for(clear_screen + "\r\nPodaj nazwe: Jan" +
+  ASSERT_TRUE(program.wait_for(screen_again + "\r\nPodaj nazwe: Jan" +
                                "\r\nPodaj wiek: "));
   ASSERT_TRUE(program.wait_until_waiting_for_key());
   ASSERT_TRUE(program.type_echoed("42"));
@@ -227,7 +227,7 @@ TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
   program.type("\x1A");
   ASSERT_TRUE(program.wait_until_stopped());
   program.resume();
-  ASSERT_TRUE(program.wait_for(clear_screen + "\r\nPodaj nazwe: Jan" +
+  ASSERT_TRUE(program.wait_for(screen_again + "\r\nPodaj nazwe: Jan" +
                                "\r\nPodaj wiek: 42\r\nPodaj wysokosc: 1.8" +
                                "\r\nCzy dodac nowe dane? (y/n)? "));
   program.type("n");

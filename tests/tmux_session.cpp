@@ -71,6 +71,10 @@ std::string tmux_session::captured(bool joined) {
   return trimmed_lines(tmux(arguments));
 }
 
+int tmux_session::history_rows() {
+  return std::stoi(shown("people:0", "#{history_size}"));
+}
+
 int tmux_session::cursor_x() {
   return std::stoi(shown("people:0", "#{cursor_x}"));
 }

@@ -25,6 +25,8 @@ class tmux_session : public terminal_session {
   void resize(int columns) override;
   // tmux shows the bytes in a window of its own.
   int cursor_after(const std::string& bytes) override;
+  // The rows that have gone up into tmux's scrollback.
+  int history_rows();
 
  private:
   std::string tmux(const std::vector<std::string>& arguments);

@@ -173,7 +173,10 @@ void draw_screen_again(bool with_answer_start) {
   }
   int start =
       first_line_that_fits(screen, size.columns, size.rows, last_line_rows);
-  add_controls("\033[H\033[2J");
+  // Erased from the second row down, then the first row, rather than
+  // cleared whole: tmux and VTE keep what a clear from the top erases in
+  // their scrollback, a copy of the screen for every resize.
+  add_controls("\033[2H\033[J\033[H\033[K");
   add_controls(screen.bytes + start, screen.line_start - start);
   if (answer.active && with_answer_start) {
     add_controls(answer_line_text(), answer.prompt_length - answer.tail_length);
