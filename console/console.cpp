@@ -3,7 +3,6 @@
 #include "console/console.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "console/input.h"
 #include "console/terminal.h"

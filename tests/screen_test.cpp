@@ -610,7 +610,7 @@ TEST(ScreenInTmux, ResizesLeaveNoCopiesInTheScrollback) {
     entry.resize(columns);
     entry.settled_screen();
   }
-  // The screen itself is checked above, in both terminals.
+  // And the screen drawn again shows the prompt and the name once.
   EXPECT_EQ(entry.joined_screen(), "\nPodaj nazwe: Jan\n");
   EXPECT_EQ(entry.history_rows(), rows_before);
 }
