@@ -59,18 +59,11 @@ int read_one_key(bool echo) {
   return typed.bytes[0];
 }
 
-}  // namespace
-
-void clrscr() {
-  start();
-  if (terminals.output)
-    clear_terminal();
-}
-
-char* cgets(char* buffer) {
+char* read_answer(char* buffer, bool needs_text) {
   start();
   int capacity = static_cast<unsigned char>(buffer[0]) - 1;
-  line_editor line = make_line_editor(buffer + 2, capacity, terminals.encoding);
+  line_editor line =
+      make_line_editor(buffer + 2, capacity, terminals.encoding, needs_text);
   input_has_ended = false;
   if (!terminals.input) {
     input_has_ended = !read_piped_line(piped_keys(), line);
@@ -85,6 +78,7 @@ char* cgets(char* buffer) {
         continue;
       }
       edit_step step = edit_line(line, typed);
+      input_has_ended = step.input_ended;
       if (step.done)
         break;
       if (step.refused && terminals.output)
@@ -116,6 +110,22 @@ char* cgets(char* buffer) {
   }
   buffer[1] = static_cast<char>(line.length);
   return buffer + 2;
+}
+
+}  // namespace
+
+void clrscr() {
+  start();
+  if (terminals.output)
+    clear_terminal();
+}
+
+char* cgets(char* buffer) {
+  return read_answer(buffer, false);
+}
+
+char* cgets_name(char* buffer) {
+  return read_answer(buffer, true);
 }
 
 bool input_ended() {

@@ -16,8 +16,15 @@ void clrscr();
 // a pointer to its text (byte 2). Typed characters are echoed.
 char* cgets(char* buffer);
 
-// Says whether the last cgets found the input already at its end, so that
-// it read no line at all, not even an empty one. Only piped input ends so.
+// Reads a line as cgets does, for the name that starts a new entry. At a
+// terminal, Enter on an empty line is ignored, since it most likely followed
+// the one-key answer before it or came with a pasted list, and the
+// terminal's end-of-file character (Ctrl+D) on an empty line ends the input.
+char* cgets_name(char* buffer);
+
+// Says whether the last line input found the input at its end, so that it
+// read no line at all, not even an empty one: piped input that ended, or
+// the end-of-file character typed on an empty name.
 bool input_ended();
 
 // Waits for one key without echo and returns its first byte. Returns at once

@@ -134,11 +134,13 @@ key make_key(key_kind kind, int first_byte) {
   return result;
 }
 
-key_reader make_key_reader(byte_source& source, text_encoding encoding) {
+key_reader make_key_reader(byte_source& source, text_encoding encoding,
+                           editing_characters editing) {
   key_reader reader{};
   reader.source = &source;
   reader.pending = no_byte;
   reader.encoding = encoding;
+  reader.editing = editing;
   return reader;
 }
 
@@ -150,6 +152,12 @@ key read_key(key_reader& reader) {
     return make_key(key_kind::resized, 0);
   if (byte < 0)
     return make_key(key_kind::end, 0);
+  if (byte == reader.editing.erase_line)
+    return make_key(key_kind::erase_line, byte);
+  if (byte == reader.editing.erase_word)
+    return make_key(key_kind::erase_word, byte);
+  if (byte == reader.editing.end_of_file)
+    return make_key(key_kind::end_of_file, byte);
   if (byte == escape) {
     skip_escape_sequence(reader);
     return make_key(key_kind::ignored, byte);
@@ -163,11 +171,13 @@ key read_key(key_reader& reader) {
   return read_character(reader, byte, key_gap_ms);
 }
 
-line_editor make_line_editor(char* text, int capacity, text_encoding encoding) {
+line_editor make_line_editor(char* text, int capacity, text_encoding encoding,
+                             bool needs_text) {
   line_editor line{};
   line.text = text;
   line.capacity = capacity < 0 ? 0 : capacity;
   line.encoding = encoding;
+  line.needs_text = needs_text;
   line.text[0] = '\0';
   return line;
 }
@@ -264,6 +274,32 @@ bool remove_character(line_editor& line, int* width) {
   return true;
 }
 
+// Removes every character of the line and returns their width.
+int remove_all(line_editor& line) {
+  int width = 0;
+  for (int removed = 0; remove_character(line, &removed);)
+    width += removed;
+  return width;
+}
+
+bool ends_in_blank(const line_editor& line) {
+  return line.length > 0 && line.text[line.length - 1] == ' ';
+}
+
+// Removes the last word, as a terminal's word erase does: the blanks before
+// the cursor, then the characters up to the blank before them. Returns
+// their width.
+int remove_word(line_editor& line) {
+  int width = 0;
+  int removed = 0;
+  while (ends_in_blank(line) && remove_character(line, &removed))
+    width += removed;
+  while (line.characters > 0 && !ends_in_blank(line) &&
+         remove_character(line, &removed))
+    width += removed;
+  return width;
+}
+
 // A zero-width joiner that ends a finished line joins nothing: the limit
 // refused what it was to join, or nothing came after it. The screen never
 // showed it, so it is not stored either.
@@ -322,6 +358,19 @@ edit_step edit_line(line_editor& line, const key& typed) {
     case key_kind::backspace:
       step.redraw = remove_character(line, &step.erased_columns);
       break;
+    case key_kind::erase_line:
+      step.redraw = line.characters > 0;
+      step.erased_columns = remove_all(line);
+      break;
+    case key_kind::erase_word:
+      step.redraw = line.characters > 0;
+      step.erased_columns = remove_word(line);
+      break;
+    case key_kind::end_of_file:
+      // Anywhere but on an empty answer that needs text, it is ignored.
+      step.input_ended = line.needs_text && line.length == 0;
+      step.done = step.input_ended;
+      break;
     case key_kind::resumed:
       // The screen may have changed while the program was stopped; show
       // what has been typed so far again.
@@ -330,6 +379,11 @@ edit_step edit_line(line_editor& line, const key& typed) {
       step.echo_length = line.length;
       break;
     case key_kind::enter:
+      if (line.needs_text && line.length == 0)
+        break;
+      drop_dangling_joiner(line);
+      step.done = true;
+      break;
     case key_kind::end:
       drop_dangling_joiner(line);
       step.done = true;

@@ -33,24 +33,37 @@ enum class text_encoding {
   locale,
 };
 
+// The line-editing characters of a terminal's own settings (what stty shows
+// as kill, werase and eof), or no_byte where one is not set.
+struct editing_characters {
+  int erase_line = no_byte;
+  int erase_word = no_byte;
+  int end_of_file = no_byte;
+};
+
 // A source with room for the byte that turned out to start the next key.
 struct key_reader {
   byte_source* source;
   int pending;  // or no_byte
   text_encoding encoding;
+  editing_characters editing;
 };
 
 key_reader make_key_reader(byte_source& source,
-                           text_encoding encoding = text_encoding::utf8);
+                           text_encoding encoding = text_encoding::utf8,
+                           editing_characters editing = {});
 
 enum class key_kind {
   character,
   enter,
   backspace,
+  erase_line,
+  erase_word,
+  end_of_file,  // the end-of-file character, typed
   ignored,
   resumed,
   resized,
-  end
+  end  // the input itself has ended
 };
 
 struct key {
@@ -64,10 +77,10 @@ key make_key(key_kind kind, int first_byte);
 
 // Reads one key typed at a terminal: a printable character (a whole UTF-8
 // sequence, or multibyte character of the locale, is one), Enter, Backspace,
-// the end of input, or a key that is ignored (an escape sequence, a lone
-// Escape, another control key, a sequence cut short or invalid). A stop and
-// continue of the program, or a change of the window's size, comes as a key
-// of its own.
+// one of the reader's editing characters, the end of input, or a key that is
+// ignored (an escape sequence, a lone Escape, another control key, a sequence
+// cut short or invalid). A stop and continue of the program, or a change of the
+// window's size, comes as a key of its own.
 key read_key(key_reader& reader);
 
 // A line being edited in place. The text is kept terminated and never holds
@@ -77,12 +90,18 @@ struct line_editor {
   int capacity;
   int length;
   text_encoding encoding;
+  // An answer that must hold text, such as the name that starts a new
+  // entry: Enter on it empty is ignored (it most likely followed a one-key
+  // answer, or a pasted line), and the end-of-file character on it empty
+  // ends the input.
+  bool needs_text;
   int characters;  // code points in UTF-8
   unsigned char character_length[255];
 };
 
 line_editor make_line_editor(char* text, int capacity,
-                             text_encoding encoding = text_encoding::utf8);
+                             text_encoding encoding = text_encoding::utf8,
+                             bool needs_text = false);
 
 // The length of text without a zero-width joiner at its end. A terminal
 // joins such a joiner to whatever it is sent next, even after the cursor
@@ -95,16 +114,17 @@ int without_trailing_joiner(const char* text, int length);
 int line_columns(const line_editor& line);
 
 struct edit_step {
-  bool done;     // Enter or the end of input ended the line
-  bool refused;  // a character did not fit
+  bool done;         // Enter or the end of input ended the line
+  bool input_ended;  // the end-of-file character ended the input
+  bool refused;      // a character did not fit
   // The echo is the whole text and belongs where the answer starts on the
   // screen: the first character, or all of it again after the program was
   // stopped and continued.
   bool from_start;
-  // The answer must be shown again whole instead of the echo: the last
-  // character left the line (it is erased_columns wide by Unicode's East
-  // Asian Width, and the echo is empty), or the echo joined the character
-  // before it.
+  // The answer must be shown again whole instead of the echo: characters
+  // left the line (they were erased_columns wide by Unicode's East Asian
+  // Width, and the echo is empty), or the echo joined the character before
+  // it.
   bool redraw;
   int erased_columns;
   const char* echo;  // added at the cursor

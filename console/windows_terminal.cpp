@@ -5,7 +5,8 @@
 // names are stored, and piped text that is not UTF-8 is converted from the
 // ANSI code page, the code page of text files, so that a data file written
 // on Windows holds UTF-8 too. The console's own modes come back on every way
-// out: a normal end, exit, and Ctrl+C or Ctrl+Break.
+// out: a normal end, exit, and Ctrl+C or Ctrl+Break. A console that is
+// closed ends the program at once, storing nothing more.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -36,8 +37,12 @@ int answer_capacity = 0;
 void leave_program_mode() {
   if (InterlockedExchange(&program_mode_active, 0) == 0)
     return;
-  if (input_is_a_console)
+  if (input_is_a_console) {
+    // What was typed and not read was meant for the program, never for the
+    // shell.
+    FlushConsoleInputBuffer(input_handle);
     SetConsoleMode(input_handle, console_input_mode);
+  }
   if (output_is_a_console)
     SetConsoleOutputCP(console_output_code_page);
 }
@@ -47,6 +52,13 @@ void leave_program_mode() {
 BOOL WINAPI on_console_event(DWORD) {
   leave_program_mode();
   return FALSE;
+}
+
+// The console went away while a key was awaited: the program ends as the
+// close of its window ends it, not as if the answers had been given.
+[[noreturn]] void end_as_closed() {
+  leave_program_mode();
+  ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 void finish_terminal() {
@@ -198,12 +210,19 @@ terminal_use start_terminal() {
 key read_terminal_key() {
   KEY_EVENT_RECORD press;
   if (!next_key_press(press))
-    return make_key(key_kind::end, 0);
+    end_as_closed();
   wchar_t unit = press.uChar.UnicodeChar;
   if (unit == L'\r' || unit == L'\n')
     return make_key(key_kind::enter, unit);
   if (unit == L'\b' || unit == 0x7F)
     return make_key(key_kind::backspace, unit);
+  // The line-editing keys of Windows consoles and of POSIX terminals.
+  if (unit == 0x15)  // Ctrl+U
+    return make_key(key_kind::erase_line, unit);
+  if (unit == 0x17)  // Ctrl+W
+    return make_key(key_kind::erase_word, unit);
+  if (unit == 0x04 || unit == 0x1A)  // Ctrl+D, Ctrl+Z
+    return make_key(key_kind::end_of_file, unit);
   // Arrows, function keys and the like carry no character.
   if (unit < 0x20)
     return make_key(key_kind::ignored, unit == 0 ? 0xE0 : unit);
@@ -211,7 +230,7 @@ key read_terminal_key() {
     // A character beyond 16 bits comes as two presses: both halves.
     KEY_EVENT_RECORD low;
     if (!next_key_press(low))
-      return make_key(key_kind::end, 0);
+      end_as_closed();
     wchar_t second = low.uChar.UnicodeChar;
     if (second < 0xDC00 || second > 0xDFFF)
       return make_key(key_kind::ignored, 0xE0);

@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
   while (count != table_capacity) {
     person_record& person = table[count];
     std::printf("\nPodaj nazwe: ");
-    std::strcpy(person.name, cgets(line));
+    std::strcpy(person.name, cgets_name(line));
     // Input that ends before a name holds no further person.
     if (input_ended())
       break;

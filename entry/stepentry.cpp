@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
   do {
     person = person_record{};
     std::printf("\nPodaj nazwe: ");
-    std::strcpy(person.name, cgets(line));
+    std::strcpy(person.name, cgets_name(line));
     // Input that ends before a name holds no further person.
     if (input_ended())
       break;

@@ -4,6 +4,7 @@
 #include <io.h>
 #include <share.h>
 #else
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 #endif
@@ -22,31 +23,63 @@ namespace {
   std::exit(1);
 }
 
-// fopen succeeds on a directory on some systems; a directory never holds
-// records.
-bool is_directory(std::FILE* stream) {
+// Opening a directory for reading succeeds on some systems; a directory
+// never holds records.
+bool is_directory(int fd) {
   struct stat status;
-  return fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
+  return fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Opens the data file for writing without cutting it, held by this run
 // alone (other writers are refused at once, readers never wait). Returns -1
 // when either fails.
+//
+// A program started with a standard stream closed would get that stream's
+// descriptor for the file and write its dialogue into it, so the file is
+// moved above the three; the closed stream stays closed.
 #ifdef _WIN32
+int above_standard_streams(int fd) {
+  int low[3];
+  int count = 0;
+  while (fd >= 0 && fd <= 2) {
+    low[count++] = fd;
+    fd = _dup(fd);
+  }
+  for (int i = 0; i < count; ++i)
+    _close(low[i]);
+  return fd;
+}
+
 int open_locked() {
   int fd;
   if (_sopen_s(&fd, data_file_name, _O_WRONLY | _O_CREAT | _O_BINARY,
                _SH_DENYWR, _S_IREAD | _S_IWRITE) != 0)
     return -1;
-  return fd;
+  return above_standard_streams(fd);
 }
+
+int open_for_reading() {
+  return above_standard_streams(_open(data_file_name, _O_RDONLY | _O_BINARY));
+}
+
+// A write past a file-size limit fails on its own here.
+void let_size_limit_fail_writes() {}
 
 bool set_length(int fd, long long length) {
   return _chsize_s(fd, length) == 0;
 }
 #else
+int above_standard_streams(int fd) {
+  if (fd < 0 || fd > 2)
+    return fd;
+  int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  close(fd);
+  return moved;
+}
+
 int open_locked() {
-  int fd = open(data_file_name, O_WRONLY | O_CREAT, 0666);
+  int fd =
+      above_standard_streams(open(data_file_name, O_WRONLY | O_CREAT, 0666));
   if (fd < 0)
     return -1;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -54,6 +87,17 @@ int open_locked() {
     return -1;
   }
   return fd;
+}
+
+int open_for_reading() {
+  return above_standard_streams(open(data_file_name, O_RDONLY));
+}
+
+// A write past the file-size limit (ulimit -f) would end the program with
+// SIGXFSZ in the middle of a record; ignored, the write fails with EFBIG and
+// is reported like a full disk.
+void let_size_limit_fail_writes() {
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 bool set_length(int fd, long long length) {
@@ -102,6 +146,7 @@ std::FILE* open_data_file(data_direction direction) {
   if (direction == data_direction::writing) {
     // Cut only once the lock is held, so that a refused run leaves the
     // file as it was.
+    let_size_limit_fail_writes();
     int fd = open_locked();
     if (fd >= 0 && !cut_to(fd, 0)) {
       close(fd);
@@ -112,11 +157,12 @@ std::FILE* open_data_file(data_direction direction) {
       fail("\n Nie mozna otworzyc pliku fwrite.bin");
     return stream;
   }
-  std::FILE* stream = std::fopen(data_file_name, "rb");
-  if (stream != nullptr && is_directory(stream)) {
-    std::fclose(stream);
-    stream = nullptr;
+  int fd = open_for_reading();
+  if (fd >= 0 && is_directory(fd)) {
+    close(fd);
+    fd = -1;
   }
+  std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "rb");
   if (stream == nullptr)
     fail("Nie mozna otworzyc pliku o nazwie fwrite.bin");
   return stream;

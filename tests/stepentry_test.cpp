@@ -103,15 +103,15 @@ TEST(StepEntryAtTerminal, DumbTerminalBackspacesByUnicodeWidth) {
   program.type("\xCC\x81");  // a combining accent, joined to the e
   program.type("\x7F");
   program.type("\x7F");
-  program.type("\r");
+  program.type("x\r");
   finish_person(program, "1", "1", "n");
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
   EXPECT_NE(program.screen().find("Podaj nazwe: \xE6\x97\xA5"
                                   "e\xCC\x81\b \b"
-                                  "\b \b\b \b\r\nPodaj wiek: "),
+                                  "\b \b\b \bx\r\nPodaj wiek: "),
             std::string::npos)
       << program.screen();
-  EXPECT_EQ(read_file(dir.data_file()), record_bytes("", 1, 1.0));
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes("x", 1, 1.0));
 }
 
 // When the window changes size, the program clears it at once and draws

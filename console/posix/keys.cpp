@@ -16,6 +16,7 @@
 namespace {
 
 text_encoding encoding = text_encoding::utf8;
+editing_characters editing;
 volatile sig_atomic_t resized = 0;
 // Written to when the window changes size, to wake the wait for a key.
 int resize_pipe[2] = {-1, -1};
@@ -60,14 +61,15 @@ class terminal_source : public byte_source {
         return byte;
       if (count < 0 && (errno == EINTR || errno == EAGAIN))
         continue;
-      return end_of_input;
+      // The window was closed or the connection dropped.
+      end_as_hung_up();
     }
   }
 };
 
 key_reader& terminal_keys() {
   static terminal_source terminal;
-  static key_reader reader = make_key_reader(terminal, encoding);
+  static key_reader reader = make_key_reader(terminal, encoding, editing);
   return reader;
 }
 
@@ -81,8 +83,9 @@ class piped_source : public byte_source {
 
 }  // namespace
 
-void start_keys(text_encoding key_encoding) {
+void start_keys(text_encoding key_encoding, editing_characters keys) {
   encoding = key_encoding;
+  editing = keys;
 }
 
 void watch_resizes() {

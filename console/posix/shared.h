@@ -11,13 +11,18 @@
 // Its mode is already back by then.
 bool take_continued();
 
+// Ends the program as a hang-up does, for a terminal that went away: the
+// terminal gives the end of input, or an error, before SIGHUP arrives.
+[[noreturn]] void end_as_hung_up();
+
 // Sets the handler of a signal.
 void install_handler(int signal_number, void (*handler)(int), int flags = 0);
 
 // keys.cpp
 
-// The keys of the input terminal are read in this encoding.
-void start_keys(text_encoding encoding);
+// The keys of the input terminal are read in this encoding, with these
+// line-editing characters.
+void start_keys(text_encoding encoding, editing_characters editing);
 
 // A change of the window's size wakes the wait for a key and comes as a key
 // of its own.

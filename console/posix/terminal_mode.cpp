@@ -37,6 +37,9 @@ void enter_program_mode() {
 
 void leave_program_mode() {
   if (program_mode_active) {
+    // What was typed and not read was meant for the program, never for the
+    // shell: the rest of a pasted list, or "ie" after the answer "nie".
+    tcflush(STDIN_FILENO, TCIFLUSH);
     tcsetattr(STDIN_FILENO, TCSANOW, &terminal_settings);
     program_mode_active = 0;
   }
@@ -76,6 +79,10 @@ void on_stop_signal(int) {
   errno = saved_errno;
 }
 
+int editing_character(cc_t setting) {
+  return setting == _POSIX_VDISABLE ? no_byte : setting;
+}
+
 void install_unless_ignored(int signal_number, void (*handler)(int)) {
   struct sigaction current;
   if (sigaction(signal_number, nullptr, &current) == 0 &&
@@ -91,6 +98,12 @@ void finish_terminal() {
 }
 
 }  // namespace
+
+void end_as_hung_up() {
+  on_terminating_signal(SIGHUP);
+  // Not reached: SIGHUP is neither blocked nor handled here.
+  _exit(128 + SIGHUP);
+}
 
 bool take_continued() {
   if (!continued)
@@ -123,7 +136,13 @@ terminal_use start_terminal() {
   install_unless_ignored(SIGHUP, on_terminating_signal);
   install_unless_ignored(SIGQUIT, on_terminating_signal);
   install_unless_ignored(SIGTSTP, on_stop_signal);
-  start_keys(encoding);
+  // The terminal's line-editing characters as they were before the
+  // program's mode, so that stty changes them.
+  editing_characters editing;
+  editing.erase_line = editing_character(terminal_settings.c_cc[VKILL]);
+  editing.erase_word = editing_character(terminal_settings.c_cc[VWERASE]);
+  editing.end_of_file = editing_character(terminal_settings.c_cc[VEOF]);
+  start_keys(encoding, editing);
   if (cursor_controls) {
     follow_standard_output();
     watch_resizes();
