@@ -15,6 +15,8 @@ constexpr char usage[] =
     "w pliku fwrite.bin w biezacym katalogu, gdy pytania sie skoncza.\n"
     "Kazde uruchomienie zastepuje to, co zapisalo poprzednie.\n"
     "Na pytanie (y/n) odpowiada sie jednym klawiszem, bez Enter.\n"
+    "Ctrl+U kasuje odpowiedz, Ctrl+W ostatnie slowo, a Ctrl+D przy pustej\n"
+    "nazwie konczy wpisywanie.\n"
     "Wiecej: man bulkentry\n";
 
 }  // namespace

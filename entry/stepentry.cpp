@@ -15,6 +15,8 @@ constexpr char usage[] =
     "fwrite.bin w biezacym katalogu, gdy tylko padna jej trzy odpowiedzi.\n"
     "Kazde uruchomienie zastepuje to, co zapisalo poprzednie.\n"
     "Na pytanie (y/n) odpowiada sie jednym klawiszem, bez Enter.\n"
+    "Ctrl+U kasuje odpowiedz, Ctrl+W ostatnie slowo, a Ctrl+D przy pustej\n"
+    "nazwie konczy wpisywanie.\n"
     "Wiecej: man stepentry\n";
 
 }  // namespace
