@@ -40,16 +40,20 @@ struct edited {
   std::string text;
   std::string echo;
   int refused;
+  bool input_ended;
 };
 
 // Drives the line editor as cgets does at a terminal.
-edited edit(byte_source& source, int capacity = 20) {
-  key_reader reader = make_key_reader(source);
+edited edit(byte_source& source, int capacity = 20,
+            editing_characters editing = {}, bool needs_text = false) {
+  key_reader reader = make_key_reader(source, text_encoding::utf8, editing);
   char text[256];
-  line_editor line = make_line_editor(text, capacity);
+  line_editor line =
+      make_line_editor(text, capacity, text_encoding::utf8, needs_text);
   edited result{};
   for (;;) {
     edit_step step = edit_line(line, read_key(reader));
+    result.input_ended = step.input_ended;
     if (step.done)
       break;
     result.refused += step.refused;
@@ -271,6 +275,78 @@ TEST(PipedInput, KeyIsTheFirstByteOfItsLine) {
   EXPECT_EQ(read_piped_key(reader), 'Y');
   EXPECT_EQ(read_piped_key(reader), end_of_input);
   EXPECT_EQ(read_piped_key(reader), end_of_input);
+}
+
+}  // namespace
+
+namespace {
+
+struct editing_key_case {
+  const char* name;
+  std::string typed;
+  std::string text;
+  std::string echo;
+  bool input_ended;
+};
+
+void check_editing_keys(const editing_key_case* cases, std::size_t count,
+                        editing_characters editing, bool needs_text) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const editing_key_case& c = cases[i];
+    scripted_source source(c.typed);
+    edited result = edit(source, 20, editing, needs_text);
+    EXPECT_EQ(result.text, c.text) << c.name;
+    EXPECT_EQ(result.echo, c.echo) << c.name;
+    EXPECT_EQ(result.input_ended, c.input_ended) << c.name;
+  }
+}
+
+// The terminal's own kill, word-erase and end-of-file characters, whatever
+// they are set to; without them those keys are plain control keys.
+TEST(LineEditor, TerminalsEditingCharacters) {
+  editing_characters defaults{0x15, 0x17, 0x04};
+  const editing_key_case cases[] = {
+      {"kill erases the answer",
+       "Jan Kos\x15"
+       "Ewa\r",
+       "Ewa", "Jan Kos<7>Ewa", false},
+      {"kill by Unicode width", "\u65E5e\u0301\x15x\r", "x",
+       "\u65E5e\u0301<0><3>x", false},
+      {"word erase: the last word", "Jan Kos\x17Nowak\r", "Jan Nowak",
+       "Jan Kos<3>Nowak", false},
+      {"word erase: blanks, then the word", "Jan Kos  \x17\r", "Jan ",
+       "Jan Kos  <5>", false},
+      {"word erase twice", "Jan Kos\x17\x17\r", "", "Jan Kos<3><4>", false},
+      {"word erase of clusters", "a \U0001F44D\U0001F3FDx\x17\r", "a ",
+       "a \U0001F44D\U0001F3FD<0>x<3>", false},
+      {"on an empty line they do nothing", "\x15\x17J\r", "J", "J", false},
+      {"end of file inside an answer is ignored", "Ja\x04n\r", "Jan", "Jan",
+       false},
+  };
+  check_editing_keys(cases, std::size(cases), defaults, false);
+
+  const editing_key_case name_cases[] = {
+      {"end of file on an empty name ends the input", "\x04Jan\r", "", "",
+       true},
+      {"Enter on an empty name is ignored", "\r\n\rJan\r", "Jan", "Jan", false},
+      {"an erased name is empty again", "Ja\x15\r\x04", "", "Ja<2>", true},
+  };
+  check_editing_keys(name_cases, std::size(name_cases), defaults, true);
+
+  editing_characters others{0x18, 0x02, 0x06};  // Ctrl+X, Ctrl+B, Ctrl+F
+  const editing_key_case other_cases[] = {
+      {"other kill",
+       "Jan\x15\x18"
+       "Ewa\r",
+       "Ewa", "Jan<3>Ewa", false},
+      {"other word erase", "Jan Kos\x17\x02\r", "Jan ", "Jan Kos<3>", false},
+  };
+  check_editing_keys(other_cases, std::size(other_cases), others, false);
+  const editing_key_case other_name_cases[] = {
+      {"other end of file", "\x04\x06", "", "", true},
+  };
+  check_editing_keys(other_name_cases, std::size(other_name_cases), others,
+                     true);
 }
 
 }  // namespace

@@ -49,8 +49,11 @@ struct screen_line {
 
 void show(screen_line& screen, const edit_step& step, const line_editor& line,
           const key& typed) {
-  if (step.redraw && typed.kind == key_kind::backspace) {
-    // Backspace takes back exactly the removed character: what stays on the
+  bool erase = typed.kind == key_kind::backspace ||
+               typed.kind == key_kind::erase_line ||
+               typed.kind == key_kind::erase_word;
+  if (step.redraw && erase) {
+    // An erase takes back exactly the removed characters: what stays on the
     // screen is the text, and something was removed.
     FUZZ_CHECK(step.echo_length == 0);
     FUZZ_CHECK(line.length < screen.length);
@@ -98,17 +101,29 @@ int finished_length(const screen_line& screen) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   fuzz_source source(data, size);
-  key_reader reader = make_key_reader(source);
-  while (!source.ended()) {
+  // Ctrl+U, Ctrl+W and Ctrl+D, as a terminal's settings give them.
+  editing_characters editing;
+  editing.erase_line = 0x15;
+  editing.erase_word = 0x17;
+  editing.end_of_file = 0x04;
+  key_reader reader = make_key_reader(source, text_encoding::utf8, editing);
+  // Every other line is a name, which needs text.
+  for (bool needs_text = true; !source.ended(); needs_text = !needs_text) {
     // The text goes where cgets puts it: byte 2 of a 24-byte buffer.
     char buffer[24];
-    line_editor line = make_line_editor(buffer + 2, 20);
+    line_editor line =
+        make_line_editor(buffer + 2, 20, text_encoding::utf8, needs_text);
     screen_line screen{};
     for (;;) {
       key typed = read_key(reader);
       edit_step step = edit_line(line, typed);
+      // Only the end-of-file character on an empty name ends the input.
+      FUZZ_CHECK(step.input_ended == (typed.kind == key_kind::end_of_file &&
+                                      needs_text && line.length == 0));
       if (step.done)
         break;
+      // An empty name is never finished by Enter.
+      FUZZ_CHECK(!(typed.kind == key_kind::enter && !needs_text));
       show(screen, step, line, typed);
       check_answer(line.text, line.length, 20);
     }
