@@ -29,7 +29,10 @@ void start() {
     static char output_buffer[1 << 16];
     std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
   }
-  std::fflush(stdout);
+  // What was printed is shown before a wait, where someone may be waiting
+  // for it.
+  if (terminals.output_awaited)
+    std::fflush(stdout);
 }
 
 void show(const char* bytes, int length) {

@@ -8,6 +8,10 @@ struct terminal_use {
   bool input;   // standard input is a terminal
   bool output;  // standard output is a terminal
   text_encoding encoding;
+  // Standard output goes where someone may wait for a prompt before
+  // answering it: a terminal, a pipe or a socket. A file or a device such as
+  // /dev/null gets the prompts in large blocks.
+  bool output_awaited;
 };
 
 // Called once, before any other console action: learns which standard

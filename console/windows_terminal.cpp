@@ -193,8 +193,9 @@ terminal_use start_terminal() {
   input_is_a_console = GetConsoleMode(input_handle, &console_input_mode) != 0;
   output_is_a_console = GetConsoleMode(output_handle, &mode) != 0;
   std::atexit(finish_terminal);
-  terminal_use use = {input_is_a_console, output_is_a_console,
-                      text_encoding::utf8};
+  terminal_use use = {
+      input_is_a_console, output_is_a_console, text_encoding::utf8,
+      output_is_a_console || GetFileType(output_handle) == FILE_TYPE_PIPE};
   if (!use.input && !use.output)
     return use;
   console_output_code_page = GetConsoleOutputCP();

@@ -6,6 +6,7 @@
 // Ctrl+Z, after which the program's mode returns when it is continued.
 #include <errno.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -83,6 +84,12 @@ int editing_character(cc_t setting) {
   return setting == _POSIX_VDISABLE ? no_byte : setting;
 }
 
+bool is_pipe_or_socket(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 &&
+         (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
 void install_unless_ignored(int signal_number, void (*handler)(int)) {
   struct sigaction current;
   if (sigaction(signal_number, nullptr, &current) == 0 &&
@@ -124,7 +131,8 @@ void install_handler(int signal_number, void (*handler)(int), int flags) {
 terminal_use start_terminal() {
   text_encoding encoding = locale_encoding();
   terminal_use use = {isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1,
-                      encoding};
+                      encoding, false};
+  use.output_awaited = use.output || is_pipe_or_socket(STDOUT_FILENO);
   output_is_a_terminal = use.output;
   bool cursor_controls = start_screen_output(use.output, encoding);
   std::atexit(finish_terminal);
