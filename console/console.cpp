@@ -135,6 +135,10 @@ bool input_ended() {
   return input_has_ended;
 }
 
+bool console_follows_output() {
+  return terminals.output_followed;
+}
+
 int getch() {
   start();
   if (!terminals.output)

@@ -12,6 +12,9 @@ struct terminal_use {
   // answering it: a terminal, a pipe or a socket. A file or a device such as
   // /dev/null gets the prompts in large blocks.
   bool output_awaited;
+  // Standard output is a stream of the console's own, which keeps the
+  // screen's text so as to draw it again.
+  bool output_followed;
 };
 
 // Called once, before any other console action: learns which standard

@@ -199,34 +199,41 @@ bool start_screen_output(bool output_is_a_terminal,
 }
 
 // Standard output becomes a stream that writes through write_output, where
-// the C library can make one; elsewhere prompts stay unknown.
+// the C library can make one and lets stdout be replaced by it; elsewhere
+// prompts stay unknown, and the screen is drawn again with less.
 #if defined(__GLIBC__)
 static ssize_t write_cookie(void*, const char* bytes, std::size_t size) {
   return write_output(bytes, size);
 }
 
-void follow_standard_output() {
+bool follow_standard_output() {
   cookie_io_functions_t functions = {nullptr, write_cookie, nullptr, nullptr};
   if (std::FILE* stream = fopencookie(nullptr, "w", functions)) {
     stdout = stream;
     following_output = true;
   }
+  return following_output;
 }
-#elif defined(__APPLE__) || defined(__FreeBSD__) || defined(__OpenBSD__) || \
-    defined(__NetBSD__)
+#elif defined(__APPLE__) || defined(__FreeBSD__)
+// Their stdout is a variable too, and funopen makes the stream. (OpenBSD's
+// and NetBSD's stdout is the address of a fixed stream, which cannot be
+// replaced.)
 static int write_cookie(void*, const char* bytes, int size) {
   return static_cast<int>(write_output(bytes, static_cast<std::size_t>(size)));
 }
 
-void follow_standard_output() {
+bool follow_standard_output() {
   if (std::FILE* stream =
           funopen(nullptr, nullptr, write_cookie, nullptr, nullptr)) {
     stdout = stream;
     following_output = true;
   }
+  return following_output;
 }
 #else
-void follow_standard_output() {}
+bool follow_standard_output() {
+  return false;
+}
 #endif
 
 void clear_terminal() {

@@ -36,4 +36,5 @@ bool start_screen_output(bool output_is_a_terminal, text_encoding encoding);
 
 // What the programs print passes through a stream of the screen's own, so
 // that the screen's text since the clear is known.
-void follow_standard_output();
+// Returns whether it does.
+bool follow_standard_output();

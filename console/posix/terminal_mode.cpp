@@ -131,7 +131,7 @@ void install_handler(int signal_number, void (*handler)(int), int flags) {
 terminal_use start_terminal() {
   text_encoding encoding = locale_encoding();
   terminal_use use = {isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1,
-                      encoding, false};
+                      encoding, false, false};
   use.output_awaited = use.output || is_pipe_or_socket(STDOUT_FILENO);
   output_is_a_terminal = use.output;
   bool cursor_controls = start_screen_output(use.output, encoding);
@@ -152,7 +152,7 @@ terminal_use start_terminal() {
   editing.end_of_file = editing_character(terminal_settings.c_cc[VEOF]);
   start_keys(encoding, editing);
   if (cursor_controls) {
-    follow_standard_output();
+    use.output_followed = follow_standard_output();
     watch_resizes();
   }
   return use;
