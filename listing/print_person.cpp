@@ -52,45 +52,6 @@ char* append_age(char* out, std::int32_t age) {
   return append_pair(out, years % 100);
 }
 
-// The sign, the whole part and two decimals of a height already rounded to
-// hundredths.
-char* append_hundredths(char* out, bool negative, std::uint64_t hundredths) {
-  *out = '-';
-  out += negative;
-  std::uint64_t whole = hundredths / 100;
-  if (whole < 10)
-    *out++ = static_cast<char>('0' + whole);
-  else
-    out = std::to_chars(out, out + 24, whole).ptr;
-  *out++ = '.';
-  return append_pair(out, static_cast<unsigned>(hundredths % 100));
-}
-
-// Heights below 1e15 take a road of their own: the double's exact value
-// times 100, rounded half to even as printf rounds an exact tie, fits into 64
-// bits.
-bool append_moderate_height(char*& out, double height) {
-  if (!(std::fabs(height) < 1e15))
-    return false;
-  std::uint64_t bits = std::bit_cast<std::uint64_t>(height);
-  int exponent_field = static_cast<int>((bits >> 52) & 0x7FF);
-  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-  if (exponent_field != 0)
-    mantissa |= std::uint64_t{1} << 52;
-  // height = mantissa * 2^-shift, and below 1e15 the shift is at least 3.
-  int shift = 1075 - (exponent_field == 0 ? 1 : exponent_field);
-  std::uint64_t hundredths = mantissa * 100;  // below 2^60
-  std::uint64_t rounded = 0;
-  if (shift < 61) {
-    rounded = hundredths >> shift;
-    std::uint64_t rest = hundredths & ((std::uint64_t{1} << shift) - 1);
-    std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    rounded += rest > half || (rest == half && (rounded & 1) != 0);
-  }
-  out = append_hundredths(out, std::signbit(height), rounded);
-  return true;
-}
-
 // As glibc's printf writes them, whatever the library: only the sign of a
 // NaN shows, never its payload or whether it is signalling.
 char* append_not_finite(char* out, double height) {
@@ -102,8 +63,6 @@ char* append_not_finite(char* out, double height) {
 // As "%.2lf" for a height that people do not have.
 [[gnu::noinline]] char* append_unusual_height(char* out, double height,
                                               char* limit) {
-  if (append_moderate_height(out, height))
-    return out;
   if (!std::isfinite(height))
     return append_not_finite(out, height);
 #if defined(__APPLE__)
