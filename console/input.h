@@ -33,10 +33,12 @@ enum class text_encoding {
   locale,
 };
 
-// A source with room for the byte that turned out to start the next key.
+// A source with room for the bytes read ahead that turned out to start the
+// next key: at most the three after the first byte of a character.
 struct key_reader {
   byte_source* source;
-  int pending;  // or no_byte
+  unsigned char pending[3];  // the next of them last
+  int pending_count;
   text_encoding encoding;
 };
 
@@ -62,10 +64,11 @@ struct key {
 // A key of the given kind whose first byte is first_byte.
 key make_key(key_kind kind, int first_byte);
 
-// Reads one key typed at a terminal: a printable character (a whole UTF-8
-// sequence, or multibyte character of the locale, is one), Enter, Backspace,
-// the end of input, or a key that is ignored (an escape sequence, a lone
-// Escape, another control key, a sequence cut short or invalid). A stop and
+// Reads one key typed at a terminal: a printable character (of UTF-8 text as
+// console/utf8.h reads it, or a multibyte character of the locale), Enter,
+// Backspace, the end of input, or a key that is ignored (an escape sequence,
+// a lone Escape, another control character, a multibyte character of the
+// locale cut short or invalid). A stop and
 // continue of the program, or a change of the window's size, comes as a key
 // of its own.
 key read_key(key_reader& reader);
