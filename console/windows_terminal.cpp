@@ -16,6 +16,7 @@
 #include "console/answer_place.h"
 #include "console/input.h"
 #include "console/terminal.h"
+#include "console/utf8.h"
 
 namespace {
 
@@ -91,28 +92,28 @@ bool next_key_press(KEY_EVENT_RECORD& press) {
   }
 }
 
+// A character typed at the console, in UTF-8. A C1 control is ignored, as
+// the other controls are.
 key character_key(char32_t code) {
   key result = make_key(key_kind::character, 0);
-  if (code < 0x80) {
-    result.bytes[0] = static_cast<unsigned char>(code);
-    result.length = 1;
-  } else if (code < 0x800) {
-    result.bytes[0] = static_cast<unsigned char>(0xC0 | (code >> 6));
-    result.bytes[1] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    result.length = 2;
-  } else if (code < 0x10000) {
-    result.bytes[0] = static_cast<unsigned char>(0xE0 | (code >> 12));
-    result.bytes[1] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
-    result.bytes[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    result.length = 3;
-  } else {
-    result.bytes[0] = static_cast<unsigned char>(0xF0 | (code >> 18));
-    result.bytes[1] = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
-    result.bytes[2] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
-    result.bytes[3] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    result.length = 4;
-  }
+  result.length = encode_utf8(code, result.bytes);
+  if (next_utf8_character(result.bytes, result.length).kind ==
+      utf8_kind::control)
+    return make_key(key_kind::ignored, 0xE0);
   return result;
+}
+
+// Whether every byte from 0x80 up in the text is part of a well-formed
+// UTF-8 sequence.
+bool is_utf8(const char* text, int length) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+  for (int i = 0; i < length;) {
+    utf8_character character = next_utf8_character(bytes + i, length - i);
+    if (character.length == 1 && bytes[i] >= 0x80)
+      return false;
+    i += character.length;
+  }
+  return true;
 }
 
 // Piped input, a line at a time: a line that is not valid UTF-8 is taken to
@@ -150,9 +151,7 @@ class piped_source : public byte_source {
   }
 
   int as_utf8(const char* raw, int raw_length) {
-    if (raw_length == 0 ||
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, raw, raw_length,
-                            nullptr, 0) > 0) {
+    if (is_utf8(raw, raw_length)) {
       CopyMemory(line_, raw, static_cast<SIZE_T>(raw_length));
       return raw_length;
     }
