@@ -3,6 +3,8 @@
 // feed it bytes directly.
 #pragma once
 
+#include "console/text_encoding.h"
+
 // Values of byte_source::next_byte besides the bytes 0-255.
 constexpr int no_byte = -1;         // nothing arrived within the wait
 constexpr int end_of_input = -2;    // the input is closed or failed
@@ -21,16 +23,6 @@ class byte_source {
 
  protected:
   ~byte_source() = default;
-};
-
-// How bytes make characters.
-enum class text_encoding {
-  // UTF-8, where Backspace removes what a person sees as one character: a
-  // grapheme cluster.
-  utf8,
-  // The codeset of the locale's LC_CTYPE, as the C library's multibyte
-  // functions read it; a character is one of its multibyte characters.
-  locale,
 };
 
 // A source with room for the bytes read ahead that turned out to start the

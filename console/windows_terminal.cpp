@@ -15,6 +15,7 @@
 
 #include "console/answer_place.h"
 #include "console/input.h"
+#include "console/locale_encoding.h"
 #include "console/terminal.h"
 #include "console/utf8.h"
 
@@ -170,6 +171,10 @@ class piped_source : public byte_source {
 
 }  // namespace
 
+text_encoding locale_encoding() {
+  return text_encoding::utf8;
+}
+
 terminal_use start_terminal() {
   // The data is the same bytes on every platform: no line-end translation.
   _setmode(_fileno(stdin), _O_BINARY);
@@ -181,7 +186,7 @@ terminal_use start_terminal() {
   output_is_a_console = GetConsoleMode(output_handle, &mode) != 0;
   std::atexit(finish_terminal);
   terminal_use use = {input_is_a_console, output_is_a_console,
-                      text_encoding::utf8};
+                      locale_encoding()};
   if (!use.input && !use.output)
     return use;
   console_output_code_page = GetConsoleOutputCP();

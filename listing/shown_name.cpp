@@ -8,10 +8,6 @@
 
 #include "console/utf8.h"
 
-#if !defined(_WIN32)
-#include "console/locale_encoding.h"
-#endif
-
 namespace {
 
 constexpr std::size_t name_size = sizeof person_record::name;
@@ -62,7 +58,7 @@ char* append_utf8(char* out, const unsigned char* bytes, std::size_t length) {
   return out;
 }
 
-// The classes are those of the locale that locale_name_encoding loaded.
+// The classes are those of the locale that locale_encoding loaded.
 char* append_single_byte(char* out, const unsigned char* bytes,
                          std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
@@ -77,35 +73,22 @@ char* append_single_byte(char* out, const unsigned char* bytes,
 // of line, so that the common case saves no registers.
 [[gnu::noinline]] char* append_unusual_name(char* out,
                                             const char (&name)[name_size],
-                                            name_encoding encoding) {
+                                            text_encoding encoding) {
   const void* terminator = std::memchr(name, '\0', name_size);
   std::size_t length = terminator
                            ? static_cast<std::size_t>(
                                  static_cast<const char*>(terminator) - name)
                            : name_size;
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name);
-  if (encoding == name_encoding::utf8)
+  if (encoding == text_encoding::utf8)
     return append_utf8(out, bytes, length);
   return append_single_byte(out, bytes, length);
 }
 
 }  // namespace
 
-name_encoding locale_name_encoding() {
-#if defined(_WIN32)
-  return name_encoding::utf8;
-#else
-  // The console's decision: a locale name that says UTF-8 or C is taken at
-  // its word, so that the common case loads no locale files at start-up.
-  static const name_encoding encoding = locale_encoding() == text_encoding::utf8
-                                            ? name_encoding::utf8
-                                            : name_encoding::single_byte;
-  return encoding;
-#endif
-}
-
 char* append_shown_name(char* out, const char (&name)[name_size],
-                        name_encoding encoding) {
+                        text_encoding encoding) {
   // Most names are printable ASCII up to their terminator: then all 24 bytes
   // are copied, in a few word moves, and only the name's own length counts.
   std::size_t plain = plain_ascii_length(name);

@@ -46,7 +46,7 @@ std::string printf_reference(const person_record& person) {
 
 std::string formatted(const person_record& person) {
   char text[person_text_capacity];
-  return std::string(text, format_person(person, name_encoding::utf8, text));
+  return std::string(text, format_person(person, text_encoding::utf8, text));
 }
 
 person_record person_with(const char* name, std::int32_t age, double height) {

@@ -15,7 +15,6 @@
 
 namespace {
 
-text_encoding encoding = text_encoding::utf8;
 volatile sig_atomic_t resized = 0;
 // Written to when the window changes size, to wake the wait for a key.
 int resize_pipe[2] = {-1, -1};
@@ -65,11 +64,8 @@ class terminal_source : public byte_source {
   }
 };
 
-key_reader& terminal_keys() {
-  static terminal_source terminal;
-  static key_reader reader = make_key_reader(terminal, encoding);
-  return reader;
-}
+terminal_source terminal;
+key_reader terminal_keys;
 
 class piped_source : public byte_source {
  public:
@@ -81,8 +77,8 @@ class piped_source : public byte_source {
 
 }  // namespace
 
-void start_keys(text_encoding key_encoding) {
-  encoding = key_encoding;
+void start_keys(text_encoding encoding) {
+  terminal_keys = make_key_reader(terminal, encoding);
 }
 
 void watch_resizes() {
@@ -105,7 +101,7 @@ key read_terminal_key() {
     holding = false;
     return held;
   }
-  key typed = read_key(terminal_keys());
+  key typed = read_key(terminal_keys);
   if (!resized)
     return typed;
   resized = 0;

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::memcpy(person.get(), data,
               size < sizeof *person ? size : sizeof *person);
   char text[person_text_capacity];
-  std::size_t length = format_person(*person, name_encoding::utf8, text);
+  std::size_t length = format_person(*person, text_encoding::utf8, text);
   FUZZ_CHECK(length < person_text_capacity);
 
   char name[sizeof person->name + 1];
