@@ -11,17 +11,20 @@ namespace {
 
 terminal_use terminals;
 bool input_has_ended = false;
+key_reader piped_reader;
 
 key_reader& piped_keys() {
-  static key_reader reader = make_key_reader(piped_input(), terminals.encoding);
-  return reader;
+  return piped_reader;
 }
 
-void start() {
+// The console starts at the first of its routines that a program calls,
+// and decides then how text is encoded.
+void start_once() {
   static bool started = false;
   if (!started) {
     started = true;
     terminals = start_terminal();
+    piped_reader = make_key_reader(piped_input(), terminals.encoding);
     // Output goes out in large blocks, and whole, since the routines flush
     // before every wait and after every echo: a listing costs few writes,
     // and a console never gets half a character. This comes before the
@@ -29,6 +32,10 @@ void start() {
     static char output_buffer[1 << 16];
     std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
   }
+}
+
+void start() {
+  start_once();
   // What was printed is shown before a wait, where someone may be waiting
   // for it.
   if (terminals.output_awaited)
@@ -149,4 +156,9 @@ int getch() {
 int getche() {
   start();
   return read_one_key(true);
+}
+
+text_encoding console_encoding() {
+  start_once();
+  return terminals.encoding;
 }

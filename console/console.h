@@ -2,6 +2,8 @@
 // edited line, and reading one key with or without echo.
 #pragma once
 
+#include "console/text_encoding.h"
+
 // Byte 0 holds the capacity, counting the terminator; byte 1 receives the
 // length of the text; the text itself starts at byte 2.
 constexpr int line_capacity = 21;
@@ -38,3 +40,7 @@ int getch();
 
 // Waits for one key, echoes it and returns its first byte.
 int getche();
+
+// How text is encoded, as the console decided when it started, at the first
+// of these routines that a program called (or at this one).
+text_encoding console_encoding();

@@ -5,57 +5,50 @@
 #include <cwctype>
 
 #include "console/unicode.h"
+#include "console/utf8.h"
 
 namespace {
 
 constexpr int escape = 0x1B;
 
 int next(key_reader& reader, int wait_ms) {
-  int byte = reader.pending;
-  if (byte == no_byte)
+  if (reader.pending_count == 0)
     return reader.source->next_byte(wait_ms);
-  reader.pending = no_byte;
-  return byte;
+  return reader.pending[--reader.pending_count];
 }
 
-// Keeps a byte that was read ahead and turned out to start the next key.
+// Keeps a byte that was read ahead and turned out to start the next key. It
+// comes again before the bytes kept earlier.
 void put_back(key_reader& reader, int byte) {
   if (byte >= 0)
-    reader.pending = byte;
+    reader.pending[reader.pending_count++] = static_cast<unsigned char>(byte);
 }
 
 bool is_control(int byte) {
   return byte < 0x20 || byte == 0x7F;
 }
 
-bool is_continuation(int byte) {
-  return byte >= 0x80 && byte <= 0xBF;
-}
-
-int utf8_continuations(int lead) {
-  if (lead >= 0xC2 && lead <= 0xDF)
-    return 1;
-  if (lead >= 0xE0 && lead <= 0xEF)
-    return 2;
-  if (lead >= 0xF0 && lead <= 0xF4)
-    return 3;
-  return 0;
-}
-
-// A UTF-8 sequence is one character, and one that is cut short is dropped
-// whole. Other bytes from 0x80 up are characters of their own, as in the
-// older 8-bit encodings.
+// A character of UTF-8 text, whose bytes may still be arriving: more are
+// read while they can make it longer. The bytes read that it does not take
+// start the next key; a control character is dropped.
 key read_utf8_character(key_reader& reader, int first, int wait_ms) {
-  key result = make_key(key_kind::character, first);
-  result.length = 1;
-  for (int wanted = utf8_continuations(first); wanted > 0; --wanted) {
+  unsigned char bytes[4] = {static_cast<unsigned char>(first)};
+  int count = 1;
+  utf8_character character = next_utf8_character(bytes, count);
+  while (character.unfinished) {
     int byte = next(reader, wait_ms);
-    if (!is_continuation(byte)) {
-      put_back(reader, byte);
-      return make_key(key_kind::ignored, first);
-    }
-    result.bytes[result.length++] = static_cast<unsigned char>(byte);
+    if (byte < 0)
+      break;
+    bytes[count++] = static_cast<unsigned char>(byte);
+    character = next_utf8_character(bytes, count);
   }
+  while (count > character.length)
+    put_back(reader, bytes[--count]);
+  if (character.kind == utf8_kind::control)
+    return make_key(key_kind::ignored, first);
+  key result = make_key(key_kind::character, first);
+  result.length = character.length;
+  std::memcpy(result.bytes, bytes, static_cast<std::size_t>(count));
   return result;
 }
 
@@ -138,7 +131,6 @@ key_reader make_key_reader(byte_source& source, text_encoding encoding,
                            editing_characters editing) {
   key_reader reader{};
   reader.source = &source;
-  reader.pending = no_byte;
   reader.encoding = encoding;
   reader.editing = editing;
   return reader;
@@ -196,16 +188,11 @@ bool add_character(line_editor& line, const key& typed) {
   return true;
 }
 
-// The code point of a stored UTF-8 character. A byte from 0x80 up that
-// came on its own counts as the Latin-1 character of that value.
+// The code point of a stored UTF-8 character.
 char32_t code_point_of(const char* bytes, int length) {
-  if (length == 1)
-    return static_cast<unsigned char>(bytes[0]);
-  char32_t code_point = static_cast<unsigned char>(bytes[0]) & (0x7F >> length);
-  for (int i = 1; i < length; ++i)
-    code_point =
-        (code_point << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-  return code_point;
+  return next_utf8_character(reinterpret_cast<const unsigned char*>(bytes),
+                             length)
+      .code_point;
 }
 
 // The last grapheme cluster of the line: its first character and its width.

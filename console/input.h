@@ -3,6 +3,8 @@
 // feed it bytes directly.
 #pragma once
 
+#include "console/text_encoding.h"
+
 // Values of byte_source::next_byte besides the bytes 0-255.
 constexpr int no_byte = -1;         // nothing arrived within the wait
 constexpr int end_of_input = -2;    // the input is closed or failed
@@ -23,16 +25,6 @@ class byte_source {
   ~byte_source() = default;
 };
 
-// How bytes make characters.
-enum class text_encoding {
-  // UTF-8, where Backspace removes what a person sees as one character: a
-  // grapheme cluster.
-  utf8,
-  // The codeset of the locale's LC_CTYPE, as the C library's multibyte
-  // functions read it; a character is one of its multibyte characters.
-  locale,
-};
-
 // The line-editing characters of a terminal's own settings (what stty shows
 // as kill, werase and eof), or no_byte where one is not set.
 struct editing_characters {
@@ -41,10 +33,12 @@ struct editing_characters {
   int end_of_file = no_byte;
 };
 
-// A source with room for the byte that turned out to start the next key.
+// A source with room for the bytes read ahead that turned out to start the
+// next key: at most the three after the first byte of a character.
 struct key_reader {
   byte_source* source;
-  int pending;  // or no_byte
+  unsigned char pending[3];  // the next of them last
+  int pending_count;
   text_encoding encoding;
   editing_characters editing;
 };
@@ -75,12 +69,13 @@ struct key {
 // A key of the given kind whose first byte is first_byte.
 key make_key(key_kind kind, int first_byte);
 
-// Reads one key typed at a terminal: a printable character (a whole UTF-8
-// sequence, or multibyte character of the locale, is one), Enter, Backspace,
-// one of the reader's editing characters, the end of input, or a key that is
-// ignored (an escape sequence, a lone Escape, another control key, a sequence
-// cut short or invalid). A stop and continue of the program, or a change of the
-// window's size, comes as a key of its own.
+// Reads one key typed at a terminal: a printable character (of UTF-8 text as
+// console/utf8.h reads it, or a multibyte character of the locale), Enter,
+// Backspace, one of the reader's editing characters, the end of input, or a
+// key that is ignored (an escape sequence, a lone Escape, another control
+// character, a multibyte character of the locale cut short or invalid). A
+// stop and continue of the program, or a change of the window's size, comes
+// as a key of its own.
 key read_key(key_reader& reader);
 
 // A line being edited in place. The text is kept terminated and never holds

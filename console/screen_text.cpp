@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/unicode.h"
+#include "console/utf8.h"
 
 namespace {
 
@@ -12,24 +13,10 @@ bool is_kept(unsigned char c) {
   return c == '\n' || (c >= 0x20 && c != 0x7F);
 }
 
+// A byte that may be the rest of the character before it: where the oldest
+// text is cut off inside a line, those just after the cut go with it.
 bool is_continuation(unsigned char c) {
   return (c & 0xC0) == 0x80;
-}
-
-// The length of the UTF-8 character at bytes, 1 for a byte that starts
-// none, and its code point.
-int next_character(const unsigned char* bytes, int length, char32_t* code) {
-  unsigned char lead = bytes[0];
-  int size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (size > length)
-    size = 1;
-  for (int i = 1; i < size; ++i)
-    if (!is_continuation(bytes[i]))
-      size = 1;
-  *code = size == 1 ? lead : lead & (0x7F >> size);
-  for (int i = 1; i < size; ++i)
-    *code = (*code << 6) | (bytes[i] & 0x3F);
-  return size;
 }
 
 // Makes room for count more bytes by leaving out the oldest whole lines;
@@ -100,12 +87,14 @@ text_end end_of_text(const char* bytes, int length, int width,
     return end;
   const unsigned char* text = reinterpret_cast<const unsigned char*>(bytes);
   for (int i = 0; i < length;) {
-    char32_t code;
-    int size = encoding == text_encoding::utf8
-                   ? next_character(text + i, length - i, &code)
-                   : 1;
     // An 8-bit codeset takes a column a byte.
-    int columns = encoding == text_encoding::utf8 ? unicode_width(code) : 1;
+    int size = 1;
+    int columns = 1;
+    if (encoding == text_encoding::utf8) {
+      utf8_character character = next_utf8_character(text + i, length - i);
+      size = character.length;
+      columns = unicode_width(character.code_point);
+    }
     i += size;
     if (columns == 0)
       continue;
@@ -127,13 +116,14 @@ int rows_of_line(const char* bytes, int length, int width,
 
 int last_character_length(const char* bytes, int length,
                           text_encoding encoding) {
-  if (length == 0 || encoding != text_encoding::utf8)
+  if (encoding != text_encoding::utf8)
     return length == 0 ? 0 : 1;
-  int start = length - 1;
-  while (start > 0 && length - start < 4 &&
-         is_continuation(static_cast<unsigned char>(bytes[start])))
-    --start;
-  return length - start;
+  // Where a character starts is known only from the start of the text.
+  const unsigned char* text = reinterpret_cast<const unsigned char*>(bytes);
+  int last = 0;
+  for (int i = 0; i < length; i += last)
+    last = next_utf8_character(text + i, length - i).length;
+  return last;
 }
 
 int first_line_that_fits(const screen_text& screen, int width, int rows,

@@ -16,7 +16,9 @@
 
 #include "console/answer_place.h"
 #include "console/input.h"
+#include "console/locale_encoding.h"
 #include "console/terminal.h"
+#include "console/utf8.h"
 
 namespace {
 
@@ -103,28 +105,28 @@ bool next_key_press(KEY_EVENT_RECORD& press) {
   }
 }
 
+// A character typed at the console, in UTF-8. A C1 control is ignored, as
+// the other controls are.
 key character_key(char32_t code) {
   key result = make_key(key_kind::character, 0);
-  if (code < 0x80) {
-    result.bytes[0] = static_cast<unsigned char>(code);
-    result.length = 1;
-  } else if (code < 0x800) {
-    result.bytes[0] = static_cast<unsigned char>(0xC0 | (code >> 6));
-    result.bytes[1] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    result.length = 2;
-  } else if (code < 0x10000) {
-    result.bytes[0] = static_cast<unsigned char>(0xE0 | (code >> 12));
-    result.bytes[1] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
-    result.bytes[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    result.length = 3;
-  } else {
-    result.bytes[0] = static_cast<unsigned char>(0xF0 | (code >> 18));
-    result.bytes[1] = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
-    result.bytes[2] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
-    result.bytes[3] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    result.length = 4;
-  }
+  result.length = encode_utf8(code, result.bytes);
+  if (next_utf8_character(result.bytes, result.length).kind ==
+      utf8_kind::control)
+    return make_key(key_kind::ignored, 0xE0);
   return result;
+}
+
+// Whether every byte from 0x80 up in the text is part of a well-formed
+// UTF-8 sequence.
+bool is_utf8(const char* text, int length) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+  for (int i = 0; i < length;) {
+    utf8_character character = next_utf8_character(bytes + i, length - i);
+    if (character.length == 1 && bytes[i] >= 0x80)
+      return false;
+    i += character.length;
+  }
+  return true;
 }
 
 // Piped input, a line at a time: a line that is not valid UTF-8 is taken to
@@ -162,9 +164,7 @@ class piped_source : public byte_source {
   }
 
   int as_utf8(const char* raw, int raw_length) {
-    if (raw_length == 0 ||
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, raw, raw_length,
-                            nullptr, 0) > 0) {
+    if (is_utf8(raw, raw_length)) {
       CopyMemory(line_, raw, static_cast<SIZE_T>(raw_length));
       return raw_length;
     }
@@ -183,6 +183,10 @@ class piped_source : public byte_source {
 
 }  // namespace
 
+text_encoding locale_encoding() {
+  return text_encoding::utf8;
+}
+
 terminal_use start_terminal() {
   // The data is the same bytes on every platform: no line-end translation.
   _setmode(_fileno(stdin), _O_BINARY);
@@ -194,8 +198,9 @@ terminal_use start_terminal() {
   output_is_a_console = GetConsoleMode(output_handle, &mode) != 0;
   std::atexit(finish_terminal);
   terminal_use use = {
-      input_is_a_console, output_is_a_console, text_encoding::utf8,
-      output_is_a_console || GetFileType(output_handle) == FILE_TYPE_PIPE};
+      input_is_a_console, output_is_a_console, locale_encoding(),
+      output_is_a_console || GetFileType(output_handle) == FILE_TYPE_PIPE,
+      false};
   if (!use.input && !use.output)
     return use;
   console_output_code_page = GetConsoleOutputCP();

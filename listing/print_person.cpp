@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/console.h"
 #include "listing/output_block.h"
 #include "listing/shown_name.h"
 
@@ -111,7 +112,7 @@ char* append_height(char* out, double height, char* limit) {
 // Writes the text of one person at out, which has room for
 // person_text_capacity bytes, and returns its end.
 char* write_person(char* out, const person_record& person,
-                   name_encoding encoding) {
+                   text_encoding encoding) {
   char* limit = out + person_text_capacity - 1;
   out = append(out, "\nNazwa: ");
   out = append_shown_name(out, person.name, encoding);
@@ -125,14 +126,14 @@ char* write_person(char* out, const person_record& person,
 
 }  // namespace
 
-std::size_t format_person(const person_record& person, name_encoding encoding,
+std::size_t format_person(const person_record& person, text_encoding encoding,
                           char (&text)[person_text_capacity]) {
   return static_cast<std::size_t>(write_person(text, person, encoding) - text);
 }
 
 void print_person(const person_record& person) {
   char* out = output_room(person_text_capacity);
-  keep_output(write_person(out, person, locale_name_encoding()));
+  keep_output(write_person(out, person, console_encoding()));
 }
 
 void show_listing() {

@@ -12,7 +12,7 @@ constexpr std::size_t person_text_capacity = 400;
 
 // Formats one person as print_person shows it, the name read in the given
 // encoding, and returns the length of the text, which is not terminated.
-std::size_t format_person(const person_record& person, name_encoding encoding,
+std::size_t format_person(const person_record& person, text_encoding encoding,
                           char (&text)[person_text_capacity]);
 
 // Prints one person as an empty line followed by its name, age and height

@@ -3,17 +3,8 @@
 // reach the terminal as a command.
 #pragma once
 
+#include "console/text_encoding.h"
 #include "record/person_record.h"
-
-enum class name_encoding {
-  utf8,         // also in the C locale, and always on Windows
-  single_byte,  // an 8-bit codeset, with the locale's character classes
-};
-
-// How the locale's LC_CTYPE, as setlocale(LC_CTYPE, "") reads it from
-// LC_ALL, LC_CTYPE and LANG, encodes names. Decided at the first call; only
-// an 8-bit locale is loaded, and only its LC_CTYPE.
-name_encoding locale_name_encoding();
 
 // Writes the name up to its terminator, and never beyond its 24 bytes, with
 // every control character as "?": each byte 0x01-0x1F and 0x7F; in UTF-8 the
@@ -23,4 +14,4 @@ name_encoding locale_name_encoding();
 // bytes; returns the end of the shown name.
 char* append_shown_name(char* out,
                         const char (&name)[sizeof person_record::name],
-                        name_encoding encoding);
+                        text_encoding encoding);

@@ -120,9 +120,25 @@ TEST(LineEditor, TypedKeys) {
        "x\r",
        "abcdefghijklmnopqrsx", "abcdefghijklmnopqrsx", 1},
       {"high byte on its own", "\xB3y\r", "\xB3y", "\xB3y", 0},
-      {"sequence cut short by a key", "\xC5y\r", "y", "y", 0},
-      {"sequence cut short by Enter", "a\xE2\x82\r", "a", "a", 0},
-      {"sequence cut short by a pause", "\xC5\xFF\xBCy\r", "\xBCy", "\xBCy", 0},
+      // A byte that starts no well-formed sequence is a character of its
+      // own, a C1 control from 0x80 to 0x9F; the byte that breaks a
+      // sequence starts the next character.
+      {"ISO-8859-2 text", "J\xF3zef\r", "J\xF3zef", "J\xF3zef", 0},
+      {"sequence cut short by a key", "\xC5y\r", "\xC5y", "\xC5y", 0},
+      {"sequence cut short by Enter", "a\xE2\x82\r", "a\xE2", "a\xE2", 0},
+      {"sequence cut short by a pause", "\xC5\xFF\xBCy\r", "\xC5\xBCy",
+       "\xC5\xBCy", 0},
+      {"sequence cut short by another", "\xE2\x82\xC5\xBC\r", "\xE2\xC5\xBC",
+       "\xE2\xC5\xBC", 0},
+      {"three bytes read again after a lead", "\xF0\xA0\xA0z\r",
+       "\xF0\xA0\xA0z", "\xF0\xA0\xA0z", 0},
+      {"overlong forms", "\xC0\x80\xE0\x80\x80\r", "\xC0\xE0", "\xC0\xE0", 0},
+      {"a surrogate", "\xED\xA0\x80\r", "\xED\xA0", "\xED\xA0", 0},
+      {"past U+10FFFF", "\xF4\x90\x80\x80\r", "\xF4", "\xF4", 0},
+      {"C1 controls, lone and encoded",
+       "J\x9B"
+       "a\xC2\x85n\r",
+       "Jan", "Jan", 0},
       // A joiner left at the end joins nothing, and is not kept.
       {"joiner whose emoji would not fit",
        "abcd\U0001F468\u200D\U0001F469\u200D\U0001F467\r",
@@ -257,7 +273,12 @@ TEST(PipedInput, OneAnswerPerLine) {
   EXPECT_EQ(piped_lines("J\ta\x1Bn\n"), (lines{"Jan"}));
   EXPECT_EQ(piped_lines("J\xC5\n\xE2\x82"
                         "a\n"),
-            (lines{"J", "a"}));
+            (lines{"J\xC5",
+                   "\xE2"
+                   "a"}));
+  EXPECT_EQ(piped_lines("\xE0\x80\x80\n\xC0\x80\nJ\x9B"
+                        "an\nJ\xF3zef\n"),
+            (lines{"\xE0", "\xC0", "Jan", "J\xF3zef"}));
   // A character that would not fit whole is not split.
   EXPECT_EQ(piped_lines("abcdefghijklmnopqrs\xC5\xBCxyz\n\xC5\xBC\n"),
             (lines{"abcdefghijklmnopqrs", "\xC5\xBC"}));

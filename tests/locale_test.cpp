@@ -59,6 +59,19 @@ class polish_8bit_locale {
   bool made_ = false;
 };
 
+// A UTF-8 locale for the programs that the test starts, set with LC_ALL.
+class utf8_locale {
+ public:
+  utf8_locale() {
+    setenv("LC_ALL", "C.UTF-8", 1);
+  }
+  ~utf8_locale() {
+    unsetenv("LC_ALL");
+  }
+  utf8_locale(const utf8_locale&) = delete;
+  utf8_locale& operator=(const utf8_locale&) = delete;
+};
+
 // Types the bytes one at a time, as an 8-bit terminal sends them.
 void type_bytes(pty_program& program, const std::string& bytes) {
   for (char c : bytes)
@@ -115,6 +128,57 @@ TEST(Locale, EightBitListingShowsTheLocaleControlsAsQuestionMarks) {
     EXPECT_EQ(listing_of(program, file), shown("\xB1"
                                                "ba?31m\xC2??\xA0?",
                                                "001", "1.00"));
+  }
+}
+
+// In a UTF-8 locale a name is read by one rule, typed and piped alike: a
+// well-formed sequence is a character, every other byte one of its own,
+// kept from 0xA0 up, dropped as a C1 control from 0x80 to 0x9F. The name
+// is stored as the listing then shows it.
+TEST(Locale, Utf8NamesAreStoredAsTheListingShowsThem) {
+  struct name_case {
+    const char* what;
+    std::string keys;
+    std::string stored;
+  };
+  const name_case cases[] = {
+      {"an overlong three-byte form", "\xE0\x80\x80", "\xE0"},
+      {"an overlong NUL", "\xC0\x80", "\xC0"},
+      {"a lone CSI byte",
+       "J\x9B"
+       "an",
+       "Jan"},
+      {"ISO-8859-2 text", jozef_latin2, jozef_latin2},
+  };
+  const utf8_locale utf8;
+  for (const name_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = record_bytes(c.stored, 1, 1.0);
+    {
+      SCOPED_TRACE("piped, and listed back");
+      temp_dir dir;
+      run_result entry =
+          run_piped(stepentry, dir.path(), c.keys + "\n1\n1\nn\n");
+      EXPECT_TRUE(exited_with(entry.status, 0));
+      EXPECT_EQ(read_file(dir.data_file()), file);
+      EXPECT_EQ(listing_of(steplist, read_file(dir.data_file())),
+                shown(c.stored, "001", "1.00"));
+    }
+    {
+      SCOPED_TRACE("typed");
+      temp_dir dir;
+      pty_program program(stepentry, dir.path(), "xterm", "C.UTF-8");
+      ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+      type_bytes(program, c.keys);
+      program.type("\r");
+      finish_person(program, "1", "1", "n");
+      EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+      EXPECT_NE(program.screen().find("Podaj nazwe: " + answer_start +
+                                      c.stored + "\r\nPodaj wiek: "),
+                std::string::npos)
+          << program.screen();
+      EXPECT_EQ(read_file(dir.data_file()), file);
+    }
   }
 }
 

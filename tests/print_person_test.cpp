@@ -1,7 +1,6 @@
 #include "listing/print_person.h"
 
 #include <gtest/gtest.h>
-#include <locale.h>
 
 #include <algorithm>
 #include <bit>
@@ -9,42 +8,29 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <limits>
 #include <random>
 #include <string>
 
+#include "tests/utf8_oracle.h"
+
 namespace {
 
-// The name as a UTF-8 listing shows it, read by the C library's own
-// decoder: every control character as "?", and so is every byte 0x80-0x9F
-// that is not part of a character.
+// The name as a UTF-8 listing shows it, read by the oracle: every control
+// character as "?".
 std::string utf8_reference_name(const person_record& person) {
-  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-  if (utf8 == nullptr)
-    ADD_FAILURE() << "no C.UTF-8 locale (Debian: libc-bin)";
-  locale_t previous = uselocale(utf8);
-  const char* name = person.name;
-  std::size_t length = strnlen(name, sizeof person.name);
+  const unsigned char* name =
+      reinterpret_cast<const unsigned char*>(person.name);
+  int length = static_cast<int>(strnlen(person.name, sizeof person.name));
   std::string shown;
-  std::mbstate_t state{};
-  for (std::size_t i = 0; i < length;) {
-    wchar_t wide = 0;
-    std::size_t count = std::mbrtowc(&wide, name + i, length - i, &state);
-    // glibc decodes forms past U+10FFFF too, which Unicode leaves ill-formed.
-    if (count == static_cast<std::size_t>(-1) ||
-        count == static_cast<std::size_t>(-2) || wide > 0x10FFFF) {
-      state = std::mbstate_t{};
-      unsigned char c = static_cast<unsigned char>(name[i]);
-      shown += c >= 0x80 && c <= 0x9F ? '?' : name[i];
-      ++i;
-      continue;
-    }
-    bool control = wide < 0x20 || (wide >= 0x7F && wide <= 0x9F);
-    shown += control ? std::string("?") : std::string(name + i, count);
-    i += count;
+  for (int i = 0; i < length;) {
+    oracle_character character = oracle_next_character(name + i, length - i);
+    shown += character.control
+                 ? std::string("?")
+                 : std::string(person.name + i,
+                               static_cast<std::size_t>(character.length));
+    i += character.length;
   }
-  uselocale(previous);
   return shown;
 }
 
@@ -60,7 +46,7 @@ std::string printf_reference(const person_record& person) {
 
 std::string formatted(const person_record& person) {
   char text[person_text_capacity];
-  return std::string(text, format_person(person, name_encoding::utf8, text));
+  return std::string(text, format_person(person, text_encoding::utf8, text));
 }
 
 person_record person_with(const char* name, std::int32_t age, double height) {

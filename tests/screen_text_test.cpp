@@ -113,6 +113,18 @@ TEST(ScreenText, WherePromptAndNameEnd) {
        80,
        text_encoding::utf8,
        {0, 3}},
+      // Each byte that starts no well-formed sequence is a character of its
+      // own: from 0xA0 up a column, 0x80-0x9F none.
+      {"an overlong form",
+       "\xC0\x80\xE0\x80\x80",
+       80,
+       text_encoding::utf8,
+       {0, 2}},
+      {"a five-byte form",
+       "\xF8\x88\x80\x80\x80",
+       80,
+       text_encoding::utf8,
+       {0, 1}},
       {"an 8-bit codeset: a byte a column",
        "\xBF\xF3\xB3",
        2,
@@ -142,6 +154,8 @@ TEST(ScreenText, LastCharacter) {
       {"a\u0105", text_encoding::utf8, 2},
       {"a\u65E5", text_encoding::utf8, 3},
       {"\U0001F468", text_encoding::utf8, 4},
+      {"a\xA0\xA0", text_encoding::utf8, 1},
+      {"a\xE2\x82", text_encoding::utf8, 1},
       {"a\xB1", text_encoding::locale, 1},
   };
   for (const case_& c : cases)

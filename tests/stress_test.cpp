@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/harness.h"
+#include "tests/utf8_oracle.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(Stress, StepListMemoryDoesNotGrowWithTheFile) {
 }
 
 // A record as only a clean entry run can write it: a name of at most 20
-// bytes of printable characters, whole UTF-8 sequences, zeros after it and in
+// bytes with no control character as UTF-8 is read, zeros after it and in
 // the gap.
 std::string fault_in_record(const std::string& record) {
   std::size_t end = record.find('\0');
@@ -65,21 +66,14 @@ std::string fault_in_record(const std::string& record) {
   }
   if (record.substr(28, 4) != std::string(4, '\0'))
     return "gap not zero";
-  for (std::size_t i = 0; i < end; ++i) {
-    unsigned char c = static_cast<unsigned char>(record[i]);
-    if (c < 0x20 || c == 0x7F)
-      return "control byte in the name";
-    int continuations = c >= 0xF0 && c <= 0xF4   ? 3
-                        : c >= 0xE0 && c <= 0xEF ? 2
-                        : c >= 0xC2 && c <= 0xDF ? 1
-                                                 : 0;
-    for (int k = 1; k <= continuations; ++k) {
-      unsigned char next =
-          i + k < end ? static_cast<unsigned char>(record[i + k]) : 0;
-      if (next < 0x80 || next > 0xBF)
-        return "UTF-8 sequence cut short in the name";
-    }
-    i += continuations;
+  const unsigned char* name =
+      reinterpret_cast<const unsigned char*>(record.data());
+  for (std::size_t i = 0; i < end;) {
+    oracle_character c =
+        oracle_next_character(name + i, static_cast<int>(end - i));
+    if (c.control)
+      return "control character in the name";
+    i += static_cast<std::size_t>(c.length);
   }
   return "";
 }

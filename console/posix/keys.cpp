@@ -15,8 +15,6 @@
 
 namespace {
 
-text_encoding encoding = text_encoding::utf8;
-editing_characters editing;
 volatile sig_atomic_t resized = 0;
 // Written to when the window changes size, to wake the wait for a key.
 int resize_pipe[2] = {-1, -1};
@@ -67,11 +65,8 @@ class terminal_source : public byte_source {
   }
 };
 
-key_reader& terminal_keys() {
-  static terminal_source terminal;
-  static key_reader reader = make_key_reader(terminal, encoding, editing);
-  return reader;
-}
+terminal_source terminal;
+key_reader terminal_keys;
 
 class piped_source : public byte_source {
  public:
@@ -83,9 +78,8 @@ class piped_source : public byte_source {
 
 }  // namespace
 
-void start_keys(text_encoding key_encoding, editing_characters keys) {
-  encoding = key_encoding;
-  editing = keys;
+void start_keys(text_encoding encoding, editing_characters editing) {
+  terminal_keys = make_key_reader(terminal, encoding, editing);
 }
 
 void watch_resizes() {
@@ -108,7 +102,7 @@ key read_terminal_key() {
     holding = false;
     return held;
   }
-  key typed = read_key(terminal_keys());
+  key typed = read_key(terminal_keys);
   if (!resized)
     return typed;
   resized = 0;

@@ -31,7 +31,6 @@ namespace {
 
 // The output terminal takes cursor controls: it is not a dumb one.
 bool cursor_controls = false;
-text_encoding encoding = text_encoding::utf8;
 // The programs' output passes through a stream of this file's own.
 bool following_output = false;
 
@@ -191,9 +190,8 @@ void draw_screen_again(bool with_answer_start) {
 
 }  // namespace
 
-bool start_screen_output(bool output_is_a_terminal,
-                         text_encoding output_encoding) {
-  encoding = output_encoding;
+bool start_screen_output(bool output_is_a_terminal, text_encoding encoding) {
+  clear_screen_text(screen, encoding);
   cursor_controls = output_is_a_terminal && !is_dumb_terminal();
   return cursor_controls;
 }
@@ -239,7 +237,7 @@ bool follow_standard_output() {
 void clear_terminal() {
   if (!cursor_controls)
     return;
-  clear_screen_text(screen, encoding);
+  clear_screen_text(screen, screen.encoding);
   add_controls("\033[H\033[2J");
   write_controls();
 }

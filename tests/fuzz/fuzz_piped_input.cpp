@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the line input of piped runs and checks that
-// every answer is a clean part of its own line and of no other.
+// Feeds arbitrary bytes to the line input of piped runs and checks every
+// answer against what the oracle reads in its own line.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,15 +26,29 @@ class fuzz_source : public byte_source {
   std::size_t next_ = 0;
 };
 
-// Whether text can be had from line by leaving bytes out.
-bool is_taken_from(const char* text, int length, const std::uint8_t* line,
-                   std::size_t line_length) {
-  int matched = 0;
-  for (std::size_t i = 0; i < line_length && matched < length; ++i) {
-    if (static_cast<unsigned char>(text[matched]) == line[i])
-      ++matched;
+// The answer that a line gives, read by the oracle: its characters but the
+// controls while they fit, and no joiner at its end, which would join
+// nothing. Returns its length.
+int expected_answer(const std::uint8_t* line, std::size_t length, int capacity,
+                    char* answer) {
+  int answer_length = 0;
+  for (std::size_t i = 0; i < length;) {
+    oracle_character character =
+        oracle_next_character(line + i, static_cast<int>(length - i));
+    if (!character.control) {
+      if (answer_length + character.length > capacity)
+        break;
+      std::memcpy(answer + answer_length, line + i,
+                  static_cast<std::size_t>(character.length));
+      answer_length += character.length;
+    }
+    i += static_cast<std::size_t>(character.length);
   }
-  return matched == length;
+  constexpr char joiner[] = "\xE2\x80\x8D";
+  if (answer_length >= 3 &&
+      std::memcmp(answer + answer_length - 3, joiner, 3) == 0)
+    answer_length -= 3;
+  return answer_length;
 }
 
 }  // namespace
@@ -58,8 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         end ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) -
                                        data)
             : size;
-    FUZZ_CHECK(is_taken_from(line.text, line.length, data + line_start,
-                             line_end - line_start));
+    char expected[24];
+    int expected_length =
+        expected_answer(data + line_start, line_end - line_start, 20, expected);
+    FUZZ_CHECK(line.length == expected_length);
+    FUZZ_CHECK(std::memcmp(line.text, expected,
+                           static_cast<std::size_t>(expected_length)) == 0);
     line_start = line_end + 1;
   }
   // Asking again after the end yields nothing and waits for nothing.

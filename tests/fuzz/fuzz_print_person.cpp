@@ -1,12 +1,9 @@
 // Formats arbitrary 40-byte records as the listings show them and checks
 // the text against printf and against the shape of a listing.
-#include <locale.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <memory>
 
 #include "listing/print_person.h"
@@ -14,61 +11,36 @@
 
 namespace {
 
-// The character that starts text, by the C library's UTF-8 decoder, and in
-// count its length; -1 and a length of 1 when the byte starts none.
-long next_character(const char* text, std::size_t left, std::size_t* count) {
-  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-  FUZZ_CHECK(utf8 != nullptr);
-  locale_t previous = uselocale(utf8);
-  std::mbstate_t state{};
-  wchar_t wide = 0;
-  *count = std::mbrtowc(&wide, text, left, &state);
-  uselocale(previous);
-  // glibc decodes forms past U+10FFFF too, which Unicode leaves ill-formed.
-  if (*count == static_cast<std::size_t>(-1) ||
-      *count == static_cast<std::size_t>(-2) || wide > 0x10FFFF) {
-    *count = 1;
-    return -1;
-  }
-  return wide;
-}
-
-bool is_control(long character) {
-  return character < 0x20 || (character >= 0x7F && character <= 0x9F);
-}
-
-bool is_c1_byte(char c) {
-  return static_cast<unsigned char>(c) >= 0x80 &&
-         static_cast<unsigned char>(c) <= 0x9F;
-}
-
-// The name as a UTF-8 listing shows it: every control character as "?", and
-// so is every byte 0x80-0x9F that is not part of a character.
+// The name as a UTF-8 listing shows it: every control character as "?",
+// read by the oracle.
 void reference_name(const person_record& person,
                     char (&shown)[sizeof person.name + 1]) {
-  const char* name = person.name;
-  std::size_t length = strnlen(name, sizeof person.name);
-  std::size_t shown_length = 0;
-  for (std::size_t i = 0, count = 0; i < length; i += count) {
-    long character = next_character(name + i, length - i, &count);
-    if (character < 0) {
-      shown[shown_length++] = is_c1_byte(name[i]) ? '?' : name[i];
-    } else if (is_control(character)) {
+  const unsigned char* name =
+      reinterpret_cast<const unsigned char*>(person.name);
+  int length = static_cast<int>(strnlen(person.name, sizeof person.name));
+  int shown_length = 0;
+  for (int i = 0; i < length;) {
+    oracle_character character = oracle_next_character(name + i, length - i);
+    if (character.control) {
       shown[shown_length++] = '?';
     } else {
-      std::memcpy(shown + shown_length, name + i, count);
-      shown_length += count;
+      std::memcpy(shown + shown_length, name + i,
+                  static_cast<std::size_t>(character.length));
+      shown_length += character.length;
     }
+    i += character.length;
   }
   shown[shown_length] = '\0';
 }
 
-// No character of the shown name is a control, and no byte of it that is
-// not part of a character is one in an 8-bit terminal mode.
+// No character of the shown name, read again, is a control.
 void check_no_controls(const char* text, std::size_t length) {
-  for (std::size_t i = 0, count = 0; i < length; i += count) {
-    long character = next_character(text + i, length - i, &count);
-    FUZZ_CHECK(character < 0 ? !is_c1_byte(text[i]) : !is_control(character));
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+  for (std::size_t i = 0; i < length;) {
+    oracle_character character =
+        oracle_next_character(bytes + i, static_cast<int>(length - i));
+    FUZZ_CHECK(!character.control);
+    i += static_cast<std::size_t>(character.length);
   }
 }
 
@@ -81,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::memcpy(person.get(), data,
               size < sizeof *person ? size : sizeof *person);
   char text[person_text_capacity];
-  std::size_t length = format_person(*person, name_encoding::utf8, text);
+  std::size_t length = format_person(*person, text_encoding::utf8, text);
   FUZZ_CHECK(length < person_text_capacity);
 
   char name[sizeof person->name + 1];
