@@ -47,26 +47,31 @@ void show(const char* bytes, int length) {
   std::fflush(stdout);
 }
 
-// While a single key is awaited, the screen is drawn again after Ctrl+Z and
-// fg, and after the window changed size.
-key read_key_across_resumes() {
-  key typed = read_terminal_key();
-  while (typed.kind == key_kind::resumed || typed.kind == key_kind::resized) {
-    show_screen_again();
-    typed = read_terminal_key();
-  }
-  return typed;
-}
-
 int read_one_key(bool echo) {
   if (!terminals.input)
     return read_piped_key(piped_keys());
-  key typed = read_key_across_resumes();
+  key typed = read_terminal_key();
   if (typed.kind == key_kind::end)
     return EOF;
   if (echo && typed.kind == key_kind::character)
     show(reinterpret_cast<const char*>(typed.bytes), typed.length);
   return typed.bytes[0];
+}
+
+// At a terminal: read a key, edit the line with it, show what the line
+// shows now.
+void edit_at_terminal(line_editor& line) {
+  begin_answer(line.capacity);
+  for (;;) {
+    edit_step step = edit_line(line, read_terminal_key());
+    input_has_ended = step.input_ended;
+    if (step.done)
+      break;
+    if (step.refused && terminals.output)
+      show("\a", 1);
+    show_answer(step.shown);
+  }
+  end_answer();
 }
 
 char* read_answer(char* buffer, bool needs_text) {
@@ -75,49 +80,10 @@ char* read_answer(char* buffer, bool needs_text) {
   line_editor line =
       make_line_editor(buffer + 2, capacity, terminals.encoding, needs_text);
   input_has_ended = false;
-  if (!terminals.input) {
+  if (terminals.input)
+    edit_at_terminal(line);
+  else
     input_has_ended = !read_piped_line(piped_keys(), line);
-  } else {
-    begin_answer(line.capacity);
-    for (;;) {
-      int shown_columns = line_columns(line);
-      int shown_length = without_trailing_joiner(line.text, line.length);
-      key typed = read_terminal_key();
-      if (typed.kind == key_kind::resized) {
-        redraw_after_resize(line.text, shown_length, shown_columns);
-        continue;
-      }
-      edit_step step = edit_line(line, typed);
-      input_has_ended = step.input_ended;
-      if (step.done)
-        break;
-      if (step.refused && terminals.output)
-        show("\a", 1);
-      if (step.redraw &&
-          redraw_answer(line.text,
-                        without_trailing_joiner(line.text, line.length),
-                        shown_columns))
-        continue;
-      if (typed.kind == key_kind::resumed) {
-        show_prompt_again();
-        std::fflush(stdout);
-      }
-      if (step.from_start)
-        mark_answer_start(line.capacity);
-      // Without a redraw, backspaces by Unicode's width are all there is.
-      for (int i = 0; i < step.erased_columns; ++i)
-        show("\b \b", 3);
-      // A joiner held back from the screen goes out with what follows it.
-      const char* echo = step.echo;
-      if (step.echo_length > 0 && !step.from_start)
-        echo = line.text + shown_length;
-      int echo_length = without_trailing_joiner(
-          echo, static_cast<int>(step.echo + step.echo_length - echo));
-      if (echo_length > 0)
-        show(echo, echo_length);
-    }
-    end_answer();
-  }
   buffer[1] = static_cast<char>(line.length);
   return buffer + 2;
 }

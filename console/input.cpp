@@ -239,6 +239,21 @@ int locale_character_width(const char* bytes, int length) {
   return unicode_width(static_cast<char32_t>(wide));
 }
 
+// The length of the character that text starts with.
+int character_length(const char* text, int available, text_encoding encoding) {
+  if (encoding == text_encoding::utf8)
+    return next_utf8_character(reinterpret_cast<const unsigned char*>(text),
+                               available)
+        .length;
+  std::mbstate_t state{};
+  std::size_t used =
+      std::mbrtowc(nullptr, text, static_cast<std::size_t>(available), &state);
+  if (used == 0 || used == static_cast<std::size_t>(-1) ||
+      used == static_cast<std::size_t>(-2))
+    return 1;
+  return static_cast<int>(used);
+}
+
 // Removes the last multibyte character of the locale's codeset. Returns its
 // width.
 int remove_locale_character(line_editor& line) {
@@ -287,6 +302,35 @@ int remove_word(line_editor& line) {
   return width;
 }
 
+// A character joined to the one before it: a combining mark, a skin tone,
+// an emoji after a joiner.
+bool joins_the_one_before(const line_editor& line) {
+  return line.encoding == text_encoding::utf8 &&
+         last_cluster(line).first_character < line.characters - 1;
+}
+
+// The length of text without a zero-width joiner at its end.
+int without_trailing_joiner(const char* text, int length) {
+  constexpr char joiner[] = "\xE2\x80\x8D";
+  constexpr int joiner_length = sizeof joiner - 1;
+  if (length >= joiner_length &&
+      std::memcmp(text + length - joiner_length, joiner, joiner_length) == 0)
+    return length - joiner_length;
+  return length;
+}
+
+line_shown shown_after(line_editor& line, bool again, int erased_columns) {
+  line_shown shown{};
+  shown.text = line.text;
+  shown.length = without_trailing_joiner(line.text, line.length);
+  shown.unchanged =
+      line.shown_length < shown.length ? line.shown_length : shown.length;
+  shown.again = again;
+  shown.erased_columns = erased_columns;
+  line.shown_length = shown.length;
+  return shown;
+}
+
 // A zero-width joiner that ends a finished line joins nothing: the limit
 // refused what it was to join, or nothing came after it. The screen never
 // showed it, so it is not stored either.
@@ -303,82 +347,58 @@ void drop_dangling_joiner(line_editor& line) {
 
 }  // namespace
 
-int without_trailing_joiner(const char* text, int length) {
-  constexpr char joiner[] = "\xE2\x80\x8D";
-  constexpr int joiner_length = sizeof joiner - 1;
-  if (length >= joiner_length &&
-      std::memcmp(text + length - joiner_length, joiner, joiner_length) == 0)
-    return length - joiner_length;
-  return length;
-}
-
-int line_columns(const line_editor& line) {
+int text_columns(const char* text, int length, text_encoding encoding) {
   int columns = 0;
-  for (int i = 0, offset = 0; i < line.characters; ++i) {
-    int length = line.character_length[i];
-    if (line.encoding == text_encoding::locale)
-      columns += locale_character_width(line.text + offset, length);
+  for (int offset = 0; offset < length;) {
+    int character = character_length(text + offset, length - offset, encoding);
+    if (encoding == text_encoding::locale)
+      columns += locale_character_width(text + offset, character);
     else
-      columns += unicode_width(code_point_of(line.text + offset, length));
-    offset += length;
+      columns += unicode_width(code_point_of(text + offset, character));
+    offset += character;
   }
   return columns;
 }
 
 edit_step edit_line(line_editor& line, const key& typed) {
   edit_step step{};
+  bool again = false;
+  int erased_columns = 0;
   switch (typed.kind) {
     case key_kind::character:
-      if (add_character(line, typed)) {
-        step.from_start = line.characters == 1;
-        // A terminal draws a character joined to the one before it (a
-        // combining mark, a skin tone, an emoji after a ZWJ) as it draws
-        // the whole cluster only when it gets them together.
-        step.redraw = line.encoding == text_encoding::utf8 &&
-                      last_cluster(line).first_character < line.characters - 1;
-        step.echo = line.text + line.length - typed.length;
-        step.echo_length = typed.length;
-      } else {
-        step.refused = true;
-      }
+      step.refused = !add_character(line, typed);
+      again = !step.refused && joins_the_one_before(line);
       break;
     case key_kind::backspace:
-      step.redraw = remove_character(line, &step.erased_columns);
+      again = remove_character(line, &erased_columns);
       break;
     case key_kind::erase_line:
-      step.redraw = line.characters > 0;
-      step.erased_columns = remove_all(line);
+      again = line.characters > 0;
+      erased_columns = remove_all(line);
       break;
     case key_kind::erase_word:
-      step.redraw = line.characters > 0;
-      step.erased_columns = remove_word(line);
+      again = line.characters > 0;
+      erased_columns = remove_word(line);
       break;
     case key_kind::end_of_file:
       // Anywhere but on an empty answer that needs text, it is ignored.
       step.input_ended = line.needs_text && line.length == 0;
       step.done = step.input_ended;
       break;
-    case key_kind::resumed:
-      // The screen may have changed while the program was stopped; show
-      // what has been typed so far again.
-      step.from_start = true;
-      step.echo = line.text;
-      step.echo_length = line.length;
-      break;
     case key_kind::enter:
-      if (line.needs_text && line.length == 0)
-        break;
-      drop_dangling_joiner(line);
-      step.done = true;
+      step.done = !(line.needs_text && line.length == 0);
       break;
     case key_kind::end:
-      drop_dangling_joiner(line);
       step.done = true;
       break;
     case key_kind::ignored:
+    case key_kind::resumed:
     case key_kind::resized:
       break;
   }
+  if (step.done)
+    drop_dangling_joiner(line);
+  step.shown = shown_after(line, again, erased_columns);
   return step;
 }
 

@@ -92,38 +92,44 @@ struct line_editor {
   bool needs_text;
   int characters;  // code points in UTF-8
   unsigned char character_length[255];
+  // The bytes of the text that the screen shows: a zero-width joiner at its
+  // end is held back, since a terminal joins it to whatever it is sent
+  // next, even after the cursor has moved (tmux does so); a finished line
+  // drops it.
+  int shown_length;
 };
 
 line_editor make_line_editor(char* text, int capacity,
                              text_encoding encoding = text_encoding::utf8,
                              bool needs_text = false);
 
-// The length of text without a zero-width joiner at its end. A terminal
-// joins such a joiner to whatever it is sent next, even after the cursor
-// has moved (tmux does so), so it is shown only with the character it
-// joins; a finished line drops it.
-int without_trailing_joiner(const char* text, int length);
+// The width of text by Unicode's East Asian Width, as a terminal without
+// cursor controls is taken to draw it.
+int text_columns(const char* text, int length, text_encoding encoding);
 
-// The width of the line's text by Unicode's East Asian Width, as a
-// terminal without cursor controls is taken to draw it.
-int line_columns(const line_editor& line);
+// What the answer's line shows after a key.
+struct line_shown {
+  // The text, without a zero-width joiner held back at its end.
+  const char* text;
+  int length;
+  // The bytes at its start that the screen already shows as they are; the
+  // rest is written after them.
+  int unchanged;
+  // Characters left the line, or one joined the character before it (a
+  // terminal draws a combining mark, a skin tone or an emoji after a joiner
+  // as part of its cluster only when it gets them together): the line is
+  // drawn again whole where the terminal can. Where it cannot, the cursor
+  // backs over erased_columns, the width by Unicode's East Asian Width of
+  // what left, and the rest is written after the unchanged bytes.
+  bool again;
+  int erased_columns;
+};
 
 struct edit_step {
   bool done;         // Enter or the end of input ended the line
   bool input_ended;  // the end-of-file character ended the input
   bool refused;      // a character did not fit
-  // The echo is the whole text and belongs where the answer starts on the
-  // screen: the first character, or all of it again after the program was
-  // stopped and continued.
-  bool from_start;
-  // The answer must be shown again whole instead of the echo: characters
-  // left the line (they were erased_columns wide by Unicode's East Asian
-  // Width, and the echo is empty), or the echo joined the character before
-  // it.
-  bool redraw;
-  int erased_columns;
-  const char* echo;  // added at the cursor
-  int echo_length;
+  line_shown shown;
 };
 
 // Applies one key to the line and says what to show for it.

@@ -26,45 +26,17 @@ terminal_use start_terminal();
 // The bytes of standard input when it is not a terminal.
 byte_source& piped_input();
 
-// The next key from the input terminal. May be key_kind::resumed when the
-// program was stopped and continued meanwhile.
+// The next key from the input terminal. Where the program was stopped and
+// continued meanwhile, or the window changed size, the screen has been
+// drawn again first.
 key read_terminal_key();
 
 // Clears the output terminal and homes the cursor, where it can.
 void clear_terminal();
 
-// Called as line input starts, after its prompt has been printed: an answer
-// of at most capacity bytes follows the text of the line so far.
+// Line input: begins once its prompt has been printed, with an answer of at
+// most capacity bytes to follow on the prompt's line; shows the answer as
+// the line editor says after each key; and ends.
 void begin_answer(int capacity);
-
-// Remembers that the answer being typed starts where the cursor is now. An
-// answer of at most capacity bytes gets the rows it can reach below first,
-// so that writing it never scrolls the screen away from where it starts.
-void mark_answer_start(int capacity);
-
-// Writes the answer again from where it starts on the screen, clearing
-// what was there. Terminals disagree on how wide some characters are (emoji
-// above all), so counting columns back could leave debris or eat the
-// prompt; drawing the text afresh cannot. shown_columns is the width by
-// Unicode of what the screen shows of the answer before the redraw, for
-// the Windows console to find the start again in the line it reflowed
-// after the window changed size.
-// Returns false where the screen cannot be redrawn (a dumb terminal, output
-// that is not a terminal).
-bool redraw_answer(const char* text, int length, int shown_columns);
-
-// Called as line input ends.
+void show_answer(const line_shown& shown);
 void end_answer();
-
-// After the window changed size: draws the answer again at once, with its
-// prompt, where the terminal can show it whole.
-void redraw_after_resize(const char* text, int length, int shown_columns);
-
-// Shows the prompt of the answer again, after the program was stopped and
-// continued, where it is known; the answer so far follows it.
-void show_prompt_again();
-
-// Shows again what the program had on the screen, after the program was
-// stopped and continued, or after the window changed size, while a single
-// key is awaited.
-void show_screen_again();

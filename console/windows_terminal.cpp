@@ -35,6 +35,10 @@ COORD answer_start = {0, 0};
 SHORT answer_buffer_width = 0;
 int answer_offset = 0;
 int answer_capacity = 0;
+// What the console shows of the answer: its bytes, and its width by Unicode,
+// to find its start again in a line the console reflowed.
+int answer_length = 0;
+int answer_columns = 0;
 
 void leave_program_mode() {
   if (InterlockedExchange(&program_mode_active, 0) == 0)
@@ -268,17 +272,19 @@ byte_source& piped_input() {
   return piped;
 }
 
+namespace {
+
 // Rows that the answer can reach are made below it first: at the bottom of
 // the buffer the console scrolls as the answer wraps, which would move the
 // answer away from where it was found to start.
-void mark_answer_start(int capacity) {
+void mark_answer_start() {
   std::fflush(stdout);
   CONSOLE_SCREEN_BUFFER_INFO screen;
   if (!output_is_a_console ||
       !GetConsoleScreenBufferInfo(output_handle, &screen))
     return;
   COORD at = screen.dwCursorPosition;
-  int rows = rows_below_answer(capacity, screen.dwSize.X);
+  int rows = rows_below_answer(answer_capacity, screen.dwSize.X);
   if (at.Y + rows > screen.dwSize.Y - 1) {
     // Each line end moves the cursor down or scrolls the answer's line up.
     for (int i = 0; i < rows; ++i)
@@ -291,14 +297,13 @@ void mark_answer_start(int capacity) {
   answer_start = at;
   answer_buffer_width = screen.dwSize.X;
   answer_offset = at.X;
-  answer_capacity = capacity;
 }
 
 // The console knows where the answer started: back there, blank the rows
 // that the answer can take, and write the text again, however wide the
 // console drew what changed. A console that was resized meanwhile has reflowed
 // its lines into the new width, with the cursor just after the answer.
-bool redraw_answer(const char* text, int length, int shown_columns) {
+bool redraw_answer(const char* text, int length) {
   std::fflush(stdout);
   CONSOLE_SCREEN_BUFFER_INFO screen;
   if (!output_is_a_console ||
@@ -308,7 +313,7 @@ bool redraw_answer(const char* text, int length, int shown_columns) {
     screen_position end = {screen.dwCursorPosition.Y,
                            screen.dwCursorPosition.X};
     screen_position start;
-    if (reflowed_answer_start(end, answer_offset, shown_columns,
+    if (reflowed_answer_start(end, answer_offset, answer_columns,
                               screen.dwSize.X, &start))
       answer_start = {static_cast<SHORT>(start.column),
                       static_cast<SHORT>(start.row)};
@@ -334,18 +339,40 @@ bool redraw_answer(const char* text, int length, int shown_columns) {
   return true;
 }
 
-// The console reports where the answer is after a resize, when it is next
-// shown again: nothing is drawn at the resize itself, and the prompt is not
-// followed.
-void begin_answer(int) {}
-
-void end_answer() {}
-
-void redraw_after_resize(const char* text, int length, int shown_columns) {
-  redraw_answer(text, length, shown_columns);
+void write_text(const char* bytes, int length) {
+  if (length <= 0)
+    return;
+  std::fwrite(bytes, 1, static_cast<std::size_t>(length), stdout);
+  std::fflush(stdout);
 }
 
-void show_prompt_again() {}
+}  // namespace
 
-// The console keeps its rows itself, and a program there is never stopped.
-void show_screen_again() {}
+// The console reports where the answer is after a resize, when it is next
+// drawn again: nothing is drawn at the resize itself, and the console keeps
+// its rows itself.
+void begin_answer(int capacity) {
+  answer_capacity = capacity;
+  answer_length = 0;
+  answer_columns = 0;
+}
+
+void show_answer(const line_shown& shown) {
+  bool first = answer_length == 0;
+  if (first && shown.length > 0) {
+    mark_answer_start();
+    write_text(shown.text, shown.length);
+  } else if (!first &&
+             !(shown.again && redraw_answer(shown.text, shown.length))) {
+    // Without a console to draw on, backspaces are all there is.
+    for (int i = 0; i < shown.erased_columns; ++i)
+      write_text("\b \b", 3);
+    write_text(shown.text + shown.unchanged, shown.length - shown.unchanged);
+  }
+  answer_length = shown.length;
+  answer_columns = text_columns(shown.text, shown.length, text_encoding::utf8);
+}
+
+void end_answer() {
+  answer_length = 0;
+}

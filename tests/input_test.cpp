@@ -57,10 +57,14 @@ edited edit(byte_source& source, int capacity = 20,
     if (step.done)
       break;
     result.refused += step.refused;
-    result.echo.append(step.echo, static_cast<std::size_t>(step.echo_length));
-    // Showing the answer again shows as <erased columns>.
-    if (step.redraw)
-      result.echo += "<" + std::to_string(step.erased_columns) + ">";
+    // Showing the answer again shows as <erased columns>, followed by what
+    // a terminal that cannot draw it again gets written.
+    const line_shown& shown = step.shown;
+    if (shown.again)
+      result.echo += "<" + std::to_string(shown.erased_columns) + ">";
+    result.echo.append(
+        shown.text + shown.unchanged,
+        static_cast<std::size_t>(shown.length - shown.unchanged));
   }
   result.text.assign(text, static_cast<std::size_t>(line.length));
   EXPECT_EQ(std::string(text).size(), result.text.size());
@@ -143,8 +147,8 @@ TEST(LineEditor, TypedKeys) {
       {"joiner whose emoji would not fit",
        "abcd\U0001F468\u200D\U0001F469\u200D\U0001F467\r",
        "abcd\U0001F468\u200D\U0001F469",
-       "abcd\U0001F468\u200D<0>\U0001F469<0>\u200D<0>", 1},
-      {"joiner typed last", "a\u200D\r", "a", "a\u200D<0>", 0},
+       "abcd\U0001F468<0><0>\u200D\U0001F469<0>", 1},
+      {"joiner typed last", "a\u200D\r", "a", "a<0>", 0},
   };
   for (const editing_case& c : cases) {
     edited result = edit(c.typed);
@@ -190,38 +194,44 @@ TEST(LineEditor, BackspaceRemovesGraphemeClusters) {
          typed = read_key(reader))
       step = edit_line(line, typed);
     EXPECT_EQ(std::string(text), c.left) << c.name;
-    EXPECT_TRUE(step.redraw) << c.name;
-    EXPECT_EQ(step.erased_columns, c.columns) << c.name;
+    EXPECT_TRUE(step.shown.again) << c.name;
+    EXPECT_EQ(step.shown.erased_columns, c.columns) << c.name;
   }
 }
 
 // A terminal draws a cluster whole only when it gets it whole.
 TEST(LineEditor, CharacterJoiningTheOneBeforeShowsTheAnswerAgain) {
   EXPECT_EQ(edit("ae\u0301\U0001F44D\U0001F3FDb\r").echo,
-            "ae\u0301<0>\U0001F44D\U0001F3FD<0>b");
+            "ae<0>\u0301\U0001F44D<0>\U0001F3FDb");
 }
 
-TEST(LineEditor, EchoOfTheFirstCharacterMarksTheAnswersStart) {
-  scripted_source source(std::vector<int>{'J', 'a', 0x7F, 0x7F, 'E', resumed});
+// Where nothing of the answer is on the screen, the first character is
+// where the answer starts.
+TEST(LineEditor, NothingShownBeforeTheFirstCharacter) {
+  scripted_source source(
+      "Ja\x7F\x7F"
+      "E\r");
   key_reader reader = make_key_reader(source);
   char text[32];
   line_editor line = make_line_editor(text, 20);
-  std::string starts;
+  std::string unchanged;
   for (edit_step step = edit_line(line, read_key(reader)); !step.done;
        step = edit_line(line, read_key(reader)))
-    starts += step.from_start ? '|' : '.';
-  EXPECT_EQ(starts, "|...||");
+    unchanged += std::to_string(step.shown.unchanged);
+  EXPECT_EQ(unchanged, "01100");
 }
 
 TEST(LineEditor, EndOfInputEndsTheLineWithWhatWasTyped) {
   EXPECT_EQ(edit("Ja").text, "Ja");
 }
 
-TEST(LineEditor, ResumingShowsTheTextSoFarAgain) {
+// The terminal draws the screen again after a stop and continue; the line
+// stays as it was.
+TEST(LineEditor, ResumingLeavesTheLineAsItWas) {
   scripted_source source(std::vector<int>{'J', 'a', resumed, 'n', '\r'});
   edited result = edit(source);
   EXPECT_EQ(result.text, "Jan");
-  EXPECT_EQ(result.echo, "JaJan");
+  EXPECT_EQ(result.echo, "Jan");
 }
 
 TEST(LineEditor, CapacityComesFromTheCaller) {
@@ -332,14 +342,14 @@ TEST(LineEditor, TerminalsEditingCharacters) {
        "Ewa\r",
        "Ewa", "Jan Kos<7>Ewa", false},
       {"kill by Unicode width", "\u65E5e\u0301\x15x\r", "x",
-       "\u65E5e\u0301<0><3>x", false},
+       "\u65E5e<0>\u0301<3>x", false},
       {"word erase: the last word", "Jan Kos\x17Nowak\r", "Jan Nowak",
        "Jan Kos<3>Nowak", false},
       {"word erase: blanks, then the word", "Jan Kos  \x17\r", "Jan ",
        "Jan Kos  <5>", false},
       {"word erase twice", "Jan Kos\x17\x17\r", "", "Jan Kos<3><4>", false},
       {"word erase of clusters", "a \U0001F44D\U0001F3FDx\x17\r", "a ",
-       "a \U0001F44D\U0001F3FD<0>x<3>", false},
+       "a \U0001F44D<0>\U0001F3FDx<3>", false},
       {"on an empty line they do nothing", "\x15\x17J\r", "J", "J", false},
       {"end of file inside an answer is ignored", "Ja\x04n\r", "Jan", "Jan",
        false},

@@ -1,6 +1,8 @@
 // The keys of the terminal on POSIX systems, read with poll, and the bytes
 // of standard input when it is not a terminal. A change of the window's size
 // wakes the wait for a key and comes as a key of its own.
+#include "console/posix/keys.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +12,8 @@
 #include <cstdio>
 
 #include "console/input.h"
-#include "console/posix/shared.h"
+#include "console/posix/screen_output.h"
+#include "console/posix/terminal_mode.h"
 #include "console/terminal.h"
 
 namespace {
@@ -93,24 +96,24 @@ void watch_resizes() {
   install_handler(SIGWINCH, on_resize, SA_RESTART);
 }
 
+// A key whose bytes came while the window changed size comes once the
+// screen has been drawn again, so that it is never echoed elsewhere.
 key read_terminal_key() {
-  // A key whose bytes came while the window changed size waits until the
-  // line has been drawn again, so that it is never echoed elsewhere.
-  static key held;
-  static bool holding = false;
-  if (holding) {
-    holding = false;
-    return held;
+  for (;;) {
+    key typed = read_key(terminal_keys);
+    if (typed.kind == key_kind::resumed) {
+      // Drawn again whole, in the window's size of now.
+      resized = 0;
+      show_screen_after_stop();
+      continue;
+    }
+    if (resized) {
+      resized = 0;
+      show_screen_after_resize();
+    }
+    if (typed.kind != key_kind::resized)
+      return typed;
   }
-  key typed = read_key(terminal_keys);
-  if (!resized)
-    return typed;
-  resized = 0;
-  if (typed.kind != key_kind::resized) {
-    held = typed;
-    holding = true;
-  }
-  return make_key(key_kind::resized, 0);
 }
 
 byte_source& piped_input() {

@@ -1,13 +1,13 @@
 // The encoding of text on POSIX systems, as the locale's LC_CTYPE says.
 // Only LC_CTYPE is taken from the environment, so numbers are still read
 // with a point.
+#include "console/locale_encoding.h"
+
 #include <langinfo.h>
 #include <locale.h>
 
 #include <cstdlib>
 #include <cstring>
-
-#include "console/posix/shared.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 // rows (reflowed them, cut them, pushed them into its scrollback) is drawn
 // over, in every terminal alike. The console's own controls are not part of
 // that text.
+#include "console/posix/screen_output.h"
+
 #include <errno.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -23,7 +25,6 @@
 #include <cstring>
 
 #include "console/answer_place.h"
-#include "console/posix/shared.h"
 #include "console/screen_text.h"
 #include "console/terminal.h"
 
@@ -47,8 +48,11 @@ struct answer_line {
   int prompt_length;
   int capacity;
   int tail_length;
+  // What the screen shows of it, to draw it again.
+  char text[256];
+  int length;
 };
-answer_line answer = {false, 0, 0, 0};
+answer_line answer = {};
 
 bool is_dumb_terminal() {
   const char* term = std::getenv("TERM");
@@ -188,6 +192,91 @@ void draw_screen_again(bool with_answer_start) {
   write_controls();
 }
 
+void write_text(const char* bytes, int length) {
+  if (length <= 0)
+    return;
+  std::fwrite(bytes, 1, static_cast<std::size_t>(length), stdout);
+  std::fflush(stdout);
+}
+
+void keep_answer(const char* text, int length) {
+  std::memcpy(answer.text, text, static_cast<std::size_t>(length));
+  answer.length = length;
+}
+
+// The cursor stands just after the prompt. Where the prompt fills its last
+// row, it goes back to the prompt's last character, which is drawn again
+// once the rows below are made.
+void mark_answer_start() {
+  if (!cursor_controls)
+    return;
+  std::fflush(stdout);
+  int width = terminal_size().columns;
+  answer.tail_length = following_output ? prompt_tail_length(width) : 0;
+  if (answer.tail_length > 0) {
+    text_end end = end_of_text(
+        answer_line_text() + answer.prompt_length - answer.tail_length,
+        answer.tail_length, width, screen.encoding);
+    add_number_controls("\033[%dG", width - end.column + 1);
+  }
+  save_answer_start(width);
+  write_controls();
+}
+
+// Writes the answer again from where it starts on the screen, clearing
+// what was there. Terminals disagree on how wide some characters are (emoji
+// above all), so counting columns back could leave debris or eat the
+// prompt; drawing the text afresh cannot. False where the screen cannot be
+// drawn again (a dumb terminal, output that is not a terminal).
+bool redraw_answer(const char* text, int length) {
+  if (!cursor_controls)
+    return false;
+  // Back to the saved cursor, and clear to the end of the screen.
+  add_controls("\0338\033[J");
+  add_controls(answer_line_text() + answer.prompt_length - answer.tail_length,
+               answer.tail_length);
+  add_controls(text, length);
+  write_controls();
+  cut_last_line(screen, answer.prompt_length);
+  add_screen_text(screen, text, length);
+  return true;
+}
+
+// The prompt of the answer, and the screen before it, drawn again after the
+// program was stopped and continued, where they are known; the answer so far
+// follows.
+void show_prompt_again() {
+  if (!cursor_controls || !following_output)
+    return;
+  std::fflush(stdout);
+  cut_last_line(screen, answer.prompt_length);
+  draw_screen_again(false);
+}
+
+// While no answer is typed: what the program had on the screen.
+void show_screen_again() {
+  if (cursor_controls && following_output)
+    draw_screen_again(false);
+}
+
+// Where the screen's text is not known, the answer is drawn again on a line
+// of its own below: an old copy may stay above it, but what is being typed
+// shows as it will be stored.
+void redraw_after_resize() {
+  if (!cursor_controls)
+    return;
+  std::fflush(stdout);
+  if (following_output) {
+    draw_screen_again(true);
+    return;
+  }
+  add_controls("\r\n");
+  answer.tail_length = 0;
+  save_answer_start(terminal_size().columns);
+  add_controls(answer.text, answer.length);
+  write_controls();
+}
+
 }  // namespace
 
 bool start_screen_output(bool output_is_a_terminal, text_encoding encoding) {
@@ -248,76 +337,45 @@ void begin_answer(int capacity) {
   answer.prompt_length = last_line_length(screen);
   answer.capacity = capacity;
   answer.tail_length = 0;
+  answer.length = 0;
+}
+
+void show_answer(const line_shown& shown) {
+  bool first = answer.length == 0;
+  keep_answer(shown.text, shown.length);
+  if (first) {
+    if (shown.length > 0) {
+      mark_answer_start();
+      write_text(shown.text, shown.length);
+    }
+    return;
+  }
+  if (shown.again && redraw_answer(shown.text, shown.length))
+    return;
+  // Without a redraw, backspaces by Unicode's width are all there is.
+  for (int i = 0; i < shown.erased_columns; ++i)
+    write_text("\b \b", 3);
+  write_text(shown.text + shown.unchanged, shown.length - shown.unchanged);
 }
 
 void end_answer() {
   answer.active = false;
 }
 
-// The cursor stands just after the prompt. Where the prompt fills its last
-// row, it goes back to the prompt's last character, which is drawn again
-// once the rows below are made.
-void mark_answer_start(int capacity) {
-  answer.capacity = capacity;
-  if (!cursor_controls)
-    return;
-  std::fflush(stdout);
-  int width = terminal_size().columns;
-  answer.tail_length = following_output ? prompt_tail_length(width) : 0;
-  if (answer.tail_length > 0) {
-    text_end end = end_of_text(
-        answer_line_text() + answer.prompt_length - answer.tail_length,
-        answer.tail_length, width, screen.encoding);
-    add_number_controls("\033[%dG", width - end.column + 1);
-  }
-  save_answer_start(width);
-  write_controls();
-}
-
-bool redraw_answer(const char* text, int length, int) {
-  if (!cursor_controls)
-    return false;
-  // Back to the saved cursor, and clear to the end of the screen.
-  add_controls("\0338\033[J");
-  add_controls(answer_line_text() + answer.prompt_length - answer.tail_length,
-               answer.tail_length);
-  add_controls(text, length);
-  write_controls();
-  cut_last_line(screen, answer.prompt_length);
-  add_screen_text(screen, text, length);
-  return true;
-}
-
-// The answer is drawn again after the prompt, with the rest of the screen.
-void show_prompt_again() {
-  if (!cursor_controls)
-    return;
-  if (!following_output)
-    return;
-  std::fflush(stdout);
-  cut_last_line(screen, answer.prompt_length);
-  draw_screen_again(false);
-}
-
-void show_screen_again() {
-  if (cursor_controls && following_output)
-    draw_screen_again(false);
-}
-
-// Where the screen's text is not known, the answer is drawn again on a line
-// of its own below: an old copy may stay above it, but what is being typed
-// shows as it will be stored.
-void redraw_after_resize(const char* text, int length, int) {
-  if (!cursor_controls)
-    return;
-  std::fflush(stdout);
-  if (following_output) {
-    draw_screen_again(true);
+// The answer follows the prompt drawn again with the rest of the screen.
+void show_screen_after_stop() {
+  if (!answer.active) {
+    show_screen_again();
     return;
   }
-  add_controls("\r\n");
-  answer.tail_length = 0;
-  save_answer_start(terminal_size().columns);
-  add_controls(text, length);
-  write_controls();
+  show_prompt_again();
+  mark_answer_start();
+  write_text(answer.text, answer.length);
+}
+
+void show_screen_after_resize() {
+  if (answer.active)
+    redraw_after_resize();
+  else
+    show_screen_again();
 }

@@ -4,6 +4,8 @@
 // echo; the routines echo what they accept. The terminal's own settings come
 // back on every way out: a normal end, exit, the terminating signals, and
 // Ctrl+Z, after which the program's mode returns when it is continued.
+#include "console/posix/terminal_mode.h"
+
 #include <errno.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/posix/shared.h"
+#include "console/locale_encoding.h"
+#include "console/posix/keys.h"
+#include "console/posix/screen_output.h"
 #include "console/terminal.h"
 
 namespace {

@@ -41,59 +41,28 @@ class fuzz_source : public byte_source {
   unsigned timed_waits_ = 0;
 };
 
-// What the echo has put on the screen line.
+// What the screen line shows.
 struct screen_line {
   char bytes[64];
   int length;
 };
 
-void show(screen_line& screen, const edit_step& step, const line_editor& line,
-          const key& typed) {
-  bool erase = typed.kind == key_kind::backspace ||
-               typed.kind == key_kind::erase_line ||
-               typed.kind == key_kind::erase_word;
-  if (step.redraw && erase) {
-    // An erase takes back exactly the removed characters: what stays on the
-    // screen is the text, and something was removed.
-    FUZZ_CHECK(step.echo_length == 0);
-    FUZZ_CHECK(line.length < screen.length);
-    FUZZ_CHECK(std::memcmp(screen.bytes, line.text, line.length) == 0);
-    FUZZ_CHECK(step.erased_columns >= 0 &&
-               step.erased_columns <= 2 * (screen.length - line.length));
-    screen.length = line.length;
-    return;
-  }
-  if (step.echo_length == 0) {
-    FUZZ_CHECK(!step.redraw);
-    return;
-  }
-  FUZZ_CHECK(typed.kind == key_kind::character ||
-             typed.kind == key_kind::resumed);
-  if (typed.kind == key_kind::resumed) {
-    FUZZ_CHECK(step.from_start && step.echo == line.text);
-    screen.length = 0;
-  } else {
-    FUZZ_CHECK(step.echo_length == typed.length);
-    FUZZ_CHECK(std::memcmp(step.echo, typed.bytes, typed.length) == 0);
-  }
-  // A character joined to the one before it shows the answer again whole;
-  // on the screen that adds the same bytes.
-  FUZZ_CHECK(screen.length + step.echo_length <= line.capacity);
-  std::memcpy(screen.bytes + screen.length, step.echo, step.echo_length);
-  screen.length += step.echo_length;
-}
-
-// What the screen line shows once the line is finished: a zero-width
-// joiner at its end is held back from the screen, and the finished line
-// drops it.
-int finished_length(const screen_line& screen) {
-  constexpr char joiner[] = "\xE2\x80\x8D";
-  constexpr int joiner_length = sizeof joiner - 1;
-  if (screen.length >= joiner_length &&
-      std::memcmp(screen.bytes + screen.length - joiner_length, joiner,
-                  joiner_length) == 0)
-    return screen.length - joiner_length;
-  return screen.length;
+// Follows what the line editor says the line shows: it keeps what the
+// screen already shows, and removes or adds only what changed.
+void show(screen_line& screen, const line_shown& shown,
+          const line_editor& line) {
+  FUZZ_CHECK(shown.text == line.text);
+  FUZZ_CHECK(0 <= shown.unchanged && shown.unchanged <= shown.length &&
+             shown.length <= line.length);
+  FUZZ_CHECK(shown.unchanged <= screen.length);
+  FUZZ_CHECK(std::memcmp(screen.bytes, shown.text, shown.unchanged) == 0);
+  // Without a redraw the screen only gains characters.
+  if (!shown.again)
+    FUZZ_CHECK(shown.unchanged == screen.length && shown.erased_columns == 0);
+  FUZZ_CHECK(shown.erased_columns >= 0 &&
+             shown.erased_columns <= 2 * (screen.length - shown.unchanged));
+  std::memcpy(screen.bytes, shown.text, shown.length);
+  screen.length = shown.length;
 }
 
 }  // namespace
@@ -122,15 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       needs_text && line.length == 0));
       if (step.done)
         break;
-      // An empty name is never finished by Enter.
-      FUZZ_CHECK(!(typed.kind == key_kind::enter && !needs_text));
-      show(screen, step, line, typed);
+      // Enter finishes every line but an empty name.
+      if (typed.kind == key_kind::enter)
+        FUZZ_CHECK(needs_text && line.length == 0);
+      show(screen, step.shown, line);
       check_answer(line.text, line.length, 20);
     }
     check_answer(line.text, line.length, 20);
-    // The screen shows exactly the text: Backspace took back what it
-    // removed, no more and no less.
-    FUZZ_CHECK(finished_length(screen) == line.length);
+    // The screen shows exactly the finished text: erasing took back what it
+    // removed, no more and no less, and a joiner held back is not stored.
+    FUZZ_CHECK(screen.length == line.length);
     FUZZ_CHECK(std::memcmp(screen.bytes, line.text, line.length) == 0);
   }
   return 0;

@@ -1,0 +1,13 @@
+// The keys of the terminal on POSIX systems.
+#pragma once
+
+#include "console/input.h"
+#include "console/text_encoding.h"
+
+// The keys of the input terminal are read in this encoding, with these
+// line-editing characters.
+void start_keys(text_encoding encoding, editing_characters editing);
+
+// A change of the window's size wakes the wait for a key, and the screen is
+// drawn again before the next key comes.
+void watch_resizes();
