@@ -5,17 +5,14 @@
 #include <cstdio>
 
 #include "console/input.h"
+#include "console/piped_lines.h"
 #include "console/terminal.h"
 
 namespace {
 
 terminal_use terminals;
 bool input_has_ended = false;
-key_reader piped_reader;
-
-key_reader& piped_keys() {
-  return piped_reader;
-}
+piped_reader piped;
 
 // The console starts at the first of its routines that a program calls,
 // and decides then how text is encoded.
@@ -24,7 +21,7 @@ void start_once() {
   if (!started) {
     started = true;
     terminals = start_terminal();
-    piped_reader = make_key_reader(piped_input(), terminals.encoding);
+    start_piped_reader(piped, piped_input(), terminals.encoding);
     // Output goes out in large blocks, and whole, since the routines flush
     // before every wait and after every echo: a listing costs few writes,
     // and a console never gets half a character. This comes before the
@@ -49,7 +46,7 @@ void show(const char* bytes, int length) {
 
 int read_one_key(bool echo) {
   if (!terminals.input)
-    return read_piped_key(piped_keys());
+    return read_piped_key(piped);
   key typed = read_terminal_key();
   if (typed.kind == key_kind::end)
     return EOF;
@@ -83,7 +80,7 @@ char* read_answer(char* buffer, bool needs_text) {
   if (terminals.input)
     edit_at_terminal(line);
   else
-    input_has_ended = !read_piped_line(piped_keys(), line);
+    input_has_ended = !read_piped_line(piped, line);
   buffer[1] = static_cast<char>(line.length);
   return buffer + 2;
 }

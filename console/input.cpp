@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "console/characters.h"
 #include "console/unicode.h"
 #include "console/utf8.h"
 
@@ -176,18 +177,6 @@ line_editor make_line_editor(char* text, int capacity, text_encoding encoding,
 
 namespace {
 
-bool add_character(line_editor& line, const key& typed) {
-  if (line.length + typed.length > line.capacity)
-    return false;
-  for (int i = 0; i < typed.length; ++i)
-    line.text[line.length + i] = static_cast<char>(typed.bytes[i]);
-  line.length += typed.length;
-  line.text[line.length] = '\0';
-  line.character_length[line.characters++] =
-      static_cast<unsigned char>(typed.length);
-  return true;
-}
-
 // The code point of a stored UTF-8 character.
 char32_t code_point_of(const char* bytes, int length) {
   return next_utf8_character(reinterpret_cast<const unsigned char*>(bytes),
@@ -237,21 +226,6 @@ int locale_character_width(const char* bytes, int length) {
       used == static_cast<std::size_t>(-2))
     return 1;
   return unicode_width(static_cast<char32_t>(wide));
-}
-
-// The length of the character that text starts with.
-int character_length(const char* text, int available, text_encoding encoding) {
-  if (encoding == text_encoding::utf8)
-    return next_utf8_character(reinterpret_cast<const unsigned char*>(text),
-                               available)
-        .length;
-  std::mbstate_t state{};
-  std::size_t used =
-      std::mbrtowc(nullptr, text, static_cast<std::size_t>(available), &state);
-  if (used == 0 || used == static_cast<std::size_t>(-1) ||
-      used == static_cast<std::size_t>(-2))
-    return 1;
-  return static_cast<int>(used);
 }
 
 // Removes the last multibyte character of the locale's codeset. Returns its
@@ -331,10 +305,36 @@ line_shown shown_after(line_editor& line, bool again, int erased_columns) {
   return shown;
 }
 
+}  // namespace
+
+int text_columns(const char* text, int length, text_encoding encoding) {
+  int columns = 0;
+  for (int offset = 0; offset < length;) {
+    int character =
+        next_character(text + offset, length - offset, encoding).length;
+    if (encoding == text_encoding::locale)
+      columns += locale_character_width(text + offset, character);
+    else
+      columns += unicode_width(code_point_of(text + offset, character));
+    offset += character;
+  }
+  return columns;
+}
+
+bool add_character(line_editor& line, const char* bytes, int length) {
+  if (line.length + length > line.capacity)
+    return false;
+  std::memcpy(line.text + line.length, bytes, static_cast<std::size_t>(length));
+  line.length += length;
+  line.text[line.length] = '\0';
+  line.character_length[line.characters++] = static_cast<unsigned char>(length);
+  return true;
+}
+
 // A zero-width joiner that ends a finished line joins nothing: the limit
 // refused what it was to join, or nothing came after it. The screen never
 // showed it, so it is not stored either.
-void drop_dangling_joiner(line_editor& line) {
+void finish_line(line_editor& line) {
   if (line.encoding != text_encoding::utf8)
     return;
   int length = without_trailing_joiner(line.text, line.length);
@@ -345,28 +345,14 @@ void drop_dangling_joiner(line_editor& line) {
   line.text[line.length] = '\0';
 }
 
-}  // namespace
-
-int text_columns(const char* text, int length, text_encoding encoding) {
-  int columns = 0;
-  for (int offset = 0; offset < length;) {
-    int character = character_length(text + offset, length - offset, encoding);
-    if (encoding == text_encoding::locale)
-      columns += locale_character_width(text + offset, character);
-    else
-      columns += unicode_width(code_point_of(text + offset, character));
-    offset += character;
-  }
-  return columns;
-}
-
 edit_step edit_line(line_editor& line, const key& typed) {
   edit_step step{};
   bool again = false;
   int erased_columns = 0;
   switch (typed.kind) {
     case key_kind::character:
-      step.refused = !add_character(line, typed);
+      step.refused = !add_character(
+          line, reinterpret_cast<const char*>(typed.bytes), typed.length);
       again = !step.refused && joins_the_one_before(line);
       break;
     case key_kind::backspace:
@@ -397,30 +383,7 @@ edit_step edit_line(line_editor& line, const key& typed) {
       break;
   }
   if (step.done)
-    drop_dangling_joiner(line);
+    finish_line(line);
   step.shown = shown_after(line, again, erased_columns);
   return step;
-}
-
-bool read_piped_line(key_reader& reader, line_editor& line) {
-  int byte = next(reader, wait_forever);
-  if (byte < 0)
-    return false;
-  bool full = false;
-  for (; byte >= 0 && byte != '\n'; byte = next(reader, wait_forever)) {
-    if (full || is_control(byte))
-      continue;
-    key typed = read_character(reader, byte, wait_forever);
-    if (typed.kind == key_kind::character)
-      full = !add_character(line, typed);
-  }
-  drop_dangling_joiner(line);
-  return true;
-}
-
-int read_piped_key(key_reader& reader) {
-  int first = next(reader, wait_forever);
-  for (int byte = first; byte >= 0 && byte != '\n';)
-    byte = next(reader, wait_forever);
-  return first < 0 ? end_of_input : first;
 }

@@ -103,6 +103,14 @@ line_editor make_line_editor(char* text, int capacity,
                              text_encoding encoding = text_encoding::utf8,
                              bool needs_text = false);
 
+// Adds a character of length bytes at the end of the line, if it fits
+// whole.
+bool add_character(line_editor& line, const char* bytes, int length);
+
+// Ends the line: a zero-width joiner at its end joins nothing, since the
+// limit refused what it was to join or nothing came after it, and goes.
+void finish_line(line_editor& line);
+
 // The width of text by Unicode's East Asian Width, as a terminal without
 // cursor controls is taken to draw it.
 int text_columns(const char* text, int length, text_encoding encoding);
@@ -134,12 +142,3 @@ struct edit_step {
 
 // Applies one key to the line and says what to show for it.
 edit_step edit_line(line_editor& line, const key& typed);
-
-// Reads the next line of piped input into the editor: printable characters
-// while they fit, the rest of the line dropped. Returns false when the input
-// had already ended.
-bool read_piped_line(key_reader& reader, line_editor& line);
-
-// Reads the next line of piped input and returns its first byte, or
-// end_of_input.
-int read_piped_key(key_reader& reader);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/input.h"
+#include "console/piped_lines.h"
 
 struct terminal_use {
   bool input;   // standard input is a terminal
@@ -24,7 +25,7 @@ struct terminal_use {
 terminal_use start_terminal();
 
 // The bytes of standard input when it is not a terminal.
-byte_source& piped_input();
+block_source& piped_input();
 
 // The next key from the input terminal. Where the program was stopped and
 // continued meanwhile, or the window changed size, the screen has been

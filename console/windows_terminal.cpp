@@ -136,12 +136,15 @@ bool is_utf8(const char* text, int length) {
 // Piped input, a line at a time: a line that is not valid UTF-8 is taken to
 // be in the ANSI code page and converted. Longer lines than a line buffer
 // holds lose their end, which no answer keeps anyway.
-class piped_source : public byte_source {
+class piped_source : public block_source {
  public:
-  int next_byte(int) override {
+  int read_block(char* into, int room) override {
     if (position_ == length_ && !read_line())
-      return end_of_input;
-    return static_cast<unsigned char>(line_[position_++]);
+      return 0;
+    int count = length_ - position_ < room ? length_ - position_ : room;
+    CopyMemory(into, line_ + position_, static_cast<SIZE_T>(count));
+    position_ += count;
+    return count;
   }
 
  private:
@@ -267,7 +270,7 @@ void clear_terminal() {
   SetConsoleCursorPosition(output_handle, home);
 }
 
-byte_source& piped_input() {
+block_source& piped_input() {
   static piped_source piped;
   return piped;
 }

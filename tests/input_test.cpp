@@ -259,55 +259,6 @@ TEST(Keys, FirstByteIdentifiesTheKey) {
   EXPECT_EQ(read_key(reader).kind, key_kind::end);
 }
 
-std::vector<std::string> piped_lines(const std::string& input) {
-  scripted_source source(input);
-  key_reader reader = make_key_reader(source);
-  std::vector<std::string> lines;
-  for (;;) {
-    char text[32];
-    line_editor line = make_line_editor(text, 20);
-    if (!read_piped_line(reader, line))
-      return lines;
-    lines.push_back(text);
-  }
-}
-
-TEST(PipedInput, OneAnswerPerLine) {
-  using lines = std::vector<std::string>;
-  EXPECT_EQ(piped_lines("Jan\n42\n1.8\n"), (lines{"Jan", "42", "1.8"}));
-  EXPECT_EQ(piped_lines("Jan\r\n42\r\n"), (lines{"Jan", "42"}));
-  EXPECT_EQ(piped_lines("\n\nlast"), (lines{"", "", "last"}));
-  EXPECT_EQ(piped_lines(""), lines{});
-  EXPECT_EQ(piped_lines("abcdefghijklmnopqrstuvwxyz\nnext\n"),
-            (lines{"abcdefghijklmnopqrst", "next"}));
-  EXPECT_EQ(piped_lines("J\ta\x1Bn\n"), (lines{"Jan"}));
-  EXPECT_EQ(piped_lines("J\xC5\n\xE2\x82"
-                        "a\n"),
-            (lines{"J\xC5",
-                   "\xE2"
-                   "a"}));
-  EXPECT_EQ(piped_lines("\xE0\x80\x80\n\xC0\x80\nJ\x9B"
-                        "an\nJ\xF3zef\n"),
-            (lines{"\xE0", "\xC0", "Jan", "J\xF3zef"}));
-  // A character that would not fit whole is not split.
-  EXPECT_EQ(piped_lines("abcdefghijklmnopqrs\xC5\xBCxyz\n\xC5\xBC\n"),
-            (lines{"abcdefghijklmnopqrs", "\xC5\xBC"}));
-  // Nor is a joiner left at the end, with nothing to join.
-  EXPECT_EQ(piped_lines("abcd\U0001F468\u200D\U0001F469\u200D\U0001F467\n"),
-            lines{"abcd\U0001F468\u200D\U0001F469"});
-}
-
-TEST(PipedInput, KeyIsTheFirstByteOfItsLine) {
-  scripted_source source("yes\n\nno\nY");
-  key_reader reader = make_key_reader(source);
-  EXPECT_EQ(read_piped_key(reader), 'y');
-  EXPECT_EQ(read_piped_key(reader), '\n');
-  EXPECT_EQ(read_piped_key(reader), 'n');
-  EXPECT_EQ(read_piped_key(reader), 'Y');
-  EXPECT_EQ(read_piped_key(reader), end_of_input);
-  EXPECT_EQ(read_piped_key(reader), end_of_input);
-}
-
 }  // namespace
 
 namespace {

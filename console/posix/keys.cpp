@@ -71,11 +71,16 @@ class terminal_source : public byte_source {
 terminal_source terminal;
 key_reader terminal_keys;
 
-class piped_source : public byte_source {
+// Standard input in blocks, as large as the reader takes.
+class piped_source : public block_source {
  public:
-  int next_byte(int) override {
-    int byte = std::getchar();
-    return byte == EOF ? end_of_input : byte;
+  int read_block(char* into, int room) override {
+    for (;;) {
+      ssize_t count = read(STDIN_FILENO, into, static_cast<std::size_t>(room));
+      if (count < 0 && errno == EINTR)
+        continue;
+      return count < 0 ? 0 : static_cast<int>(count);
+    }
   }
 };
 
@@ -116,7 +121,7 @@ key read_terminal_key() {
   }
 }
 
-byte_source& piped_input() {
+block_source& piped_input() {
   static piped_source piped;
   return piped;
 }

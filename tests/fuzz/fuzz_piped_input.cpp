@@ -4,27 +4,37 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/input.h"
+#include "console/piped_lines.h"
 #include "tests/fuzz/utf8_check.h"
 
 namespace {
 
-class fuzz_source : public byte_source {
+// The input in blocks of a size that the input's first byte gives, as a
+// pipe may hand them over.
+class fuzz_source : public block_source {
  public:
-  fuzz_source(const std::uint8_t* data, std::size_t size)
-      : data_(data), size_(size) {}
+  fuzz_source(const std::uint8_t* data, std::size_t size, int block)
+      : data_(data), size_(size), block_(block) {}
 
-  int next_byte(int) override {
-    if (next_ >= size_)
-      return end_of_input;
-    return data_[next_++];
+  int read_block(char* into, int room) override {
+    std::size_t count = size_ - next_;
+    if (count > static_cast<std::size_t>(room))
+      count = static_cast<std::size_t>(room);
+    if (count > static_cast<std::size_t>(block_))
+      count = static_cast<std::size_t>(block_);
+    std::memcpy(into, data_ + next_, count);
+    next_ += count;
+    return static_cast<int>(count);
   }
 
  private:
   const std::uint8_t* data_;
   std::size_t size_;
+  int block_;
   std::size_t next_ = 0;
 };
+
+piped_reader reader;
 
 // The answer that a line gives, read by the oracle: its characters but the
 // controls while they fit, and no joiner at its end, which would join
@@ -55,8 +65,12 @@ int expected_answer(const std::uint8_t* line, std::size_t length, int capacity,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  fuzz_source source(data, size);
-  key_reader reader = make_key_reader(source);
+  if (size == 0)
+    return 0;
+  fuzz_source source(data + 1, size - 1, data[0] % 8 + 1);
+  data += 1;
+  size -= 1;
+  start_piped_reader(reader, source, text_encoding::utf8);
   std::size_t line_start = 0;
   for (;;) {
     char buffer[24];

@@ -1,0 +1,39 @@
+#include "console/characters.h"
+
+#include <cwchar>
+#include <cwctype>
+
+#include "console/utf8.h"
+
+namespace {
+
+// The longest multibyte character the line input takes.
+constexpr int longest_character = 4;
+
+text_character next_locale_character(const char* bytes, int available) {
+  std::mbstate_t state{};
+  int limit = available < longest_character ? available : longest_character;
+  for (int length = 1; length <= limit; ++length) {
+    wchar_t wide;
+    std::size_t used = std::mbrtowc(&wide, bytes + length - 1, 1, &state);
+    if (used == static_cast<std::size_t>(-2))
+      continue;
+    if (used == static_cast<std::size_t>(-1))
+      return text_character{length > 1 ? length - 1 : 1, false};
+    return text_character{length,
+                          std::iswprint(static_cast<std::wint_t>(wide)) != 0};
+  }
+  return text_character{limit, false};
+}
+
+}  // namespace
+
+text_character next_character(const char* bytes, int available,
+                              text_encoding encoding) {
+  if (encoding == text_encoding::locale)
+    return next_locale_character(bytes, available);
+  utf8_character character = next_utf8_character(
+      reinterpret_cast<const unsigned char*>(bytes), available);
+  return text_character{character.length,
+                        character.kind == utf8_kind::printable};
+}
