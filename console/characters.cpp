@@ -3,12 +3,12 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "console/utf8.h"
-
 namespace {
 
 // The longest multibyte character the line input takes.
 constexpr int longest_character = 4;
+
+}  // namespace
 
 text_character next_locale_character(const char* bytes, int available) {
   std::mbstate_t state{};
@@ -24,16 +24,4 @@ text_character next_locale_character(const char* bytes, int available) {
                           std::iswprint(static_cast<std::wint_t>(wide)) != 0};
   }
   return text_character{limit, false};
-}
-
-}  // namespace
-
-text_character next_character(const char* bytes, int available,
-                              text_encoding encoding) {
-  if (encoding == text_encoding::locale)
-    return next_locale_character(bytes, available);
-  utf8_character character = next_utf8_character(
-      reinterpret_cast<const unsigned char*>(bytes), available);
-  return text_character{character.length,
-                        character.kind == utf8_kind::printable};
 }

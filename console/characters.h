@@ -4,14 +4,25 @@
 #pragma once
 
 #include "console/text_encoding.h"
+#include "console/utf8.h"
 
 struct text_character {
   int length;      // of bytes, at least 1
   bool printable;  // not a control, nor bytes that are no character at all
 };
 
-// The character that bytes start with; available, at least 1, counts the
-// bytes there are. Of a multibyte character of the locale cut short, or
+// A multibyte character of the locale's codeset. Of one cut short, or
 // invalid, the bytes up to the one that made it invalid are no character.
-text_character next_character(const char* bytes, int available,
-                              text_encoding encoding);
+text_character next_locale_character(const char* bytes, int available);
+
+// The character that bytes start with; available, at least 1, counts the
+// bytes there are.
+inline text_character next_character(const char* bytes, int available,
+                                     text_encoding encoding) {
+  if (encoding == text_encoding::locale)
+    return next_locale_character(bytes, available);
+  utf8_character character = next_utf8_character(
+      reinterpret_cast<const unsigned char*>(bytes), available);
+  return text_character{character.length,
+                        character.kind == utf8_kind::printable};
+}

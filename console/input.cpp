@@ -324,7 +324,8 @@ int text_columns(const char* text, int length, text_encoding encoding) {
 bool add_character(line_editor& line, const char* bytes, int length) {
   if (line.length + length > line.capacity)
     return false;
-  std::memcpy(line.text + line.length, bytes, static_cast<std::size_t>(length));
+  for (int i = 0; i < length; ++i)
+    line.text[line.length + i] = bytes[i];
   line.length += length;
   line.text[line.length] = '\0';
   line.character_length[line.characters++] = static_cast<unsigned char>(length);

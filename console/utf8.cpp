@@ -2,10 +2,6 @@
 
 namespace {
 
-bool is_control(char32_t code_point) {
-  return code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F);
-}
-
 // The length of a well-formed sequence that starts with lead, 0 for a byte
 // that starts none, and the range of the byte after it (Table 3-7 of the
 // Unicode Standard); every later byte is 0x80-0xBF.
@@ -35,11 +31,11 @@ sequence_start start_of_sequence(unsigned char lead) {
 
 }  // namespace
 
-utf8_character next_utf8_character(const unsigned char* bytes, int available) {
+utf8_character next_utf8_sequence(const unsigned char* bytes, int available) {
   unsigned char lead = bytes[0];
   utf8_character alone = {
-      1, is_control(lead) ? utf8_kind::control : utf8_kind::printable, lead,
-      false};
+      1, is_control_code(lead) ? utf8_kind::control : utf8_kind::printable,
+      lead, false};
   sequence_start start = start_of_sequence(lead);
   if (start.length == 0)
     return alone;
@@ -57,9 +53,10 @@ utf8_character next_utf8_character(const unsigned char* bytes, int available) {
     low = 0x80;
     high = 0xBF;
   }
-  return {start.length,
-          is_control(code_point) ? utf8_kind::control : utf8_kind::printable,
-          code_point, false};
+  return {
+      start.length,
+      is_control_code(code_point) ? utf8_kind::control : utf8_kind::printable,
+      code_point, false};
 }
 
 int encode_utf8(char32_t code_point, unsigned char* out) {

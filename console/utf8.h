@@ -30,9 +30,23 @@ struct utf8_character {
   bool unfinished;
 };
 
+inline bool is_control_code(char32_t code_point) {
+  return code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F);
+}
+
+// The character that bytes from 0x80 up start with.
+utf8_character next_utf8_sequence(const unsigned char* bytes, int available);
+
 // The character that bytes start with; available, at least 1, counts the
-// bytes there are.
-utf8_character next_utf8_character(const unsigned char* bytes, int available);
+// bytes there are. An ASCII byte, the most common, is decided here.
+inline utf8_character next_utf8_character(const unsigned char* bytes,
+                                          int available) {
+  unsigned char lead = bytes[0];
+  if (lead >= 0x80)
+    return next_utf8_sequence(bytes, available);
+  return {1, is_control_code(lead) ? utf8_kind::control : utf8_kind::printable,
+          lead, false};
+}
 
 // Writes the UTF-8 form of a Unicode scalar value at out, which has room
 // for 4 bytes, and returns its length.
