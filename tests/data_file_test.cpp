@@ -1,8 +1,10 @@
-// The data file under faults: a second entry run beside a running one, and
-// writes that fail partway through a record.
+// The data file under faults: a second entry run beside a running one,
+// writes that fail partway through a record, and a program started with a
+// standard stream closed.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -88,6 +90,8 @@ struct limit_case {
   int whole_records;
 };
 
+// SIGXFSZ is at its default action, as a shell leaves it: a program that
+// let it kill it would leave part of a record.
 TEST(WriteFailure, FileSizeLimitInsideARecordLeavesWholeRecordsOnly) {
   const limit_case cases[] = {
       {"stepentry, inside the third record", stepentry, 3, 100, 2},
@@ -106,6 +110,41 @@ TEST(WriteFailure, FileSizeLimitInsideARecordLeavesWholeRecordsOnly) {
                                    questions_before_the_write + write_failure);
     else
       EXPECT_EQ(result.output, piped_dialogue(c.people) + write_failure);
+    EXPECT_EQ(read_file(dir.data_file()), records_for(c.whole_records));
+  }
+}
+
+// At a terminal the failure is shown and waits for a key before the end.
+TEST(WriteFailure, FileSizeLimitAtTheTerminalIsShownAndWaitsForAKey) {
+  const limit_case cases[] = {
+      {"stepentry, inside the third record", stepentry, 3, 100, 2},
+      {"bulkentry, inside the third record", bulkentry, 3, 100, 2},
+  };
+  for (const limit_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    pty_options options;
+    options.file_size_limit = c.limit;
+    pty_program program(c.program, dir.path(), options);
+    for (int i = 0; i < c.people; ++i) {
+      ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+      program.type("P" + std::to_string(i) + "\r" + std::to_string(i) +
+                   "\r1.5\r");
+      // stepentry writes each person before it asks whether to add more.
+      if (c.program == stepentry && i == c.whole_records)
+        break;
+      ASSERT_TRUE(program.wait_for("(y/n)? "));
+      program.type(i + 1 < c.people ? "y" : "n");
+    }
+    bool waits = program.wait_until_waiting_for_key();
+    EXPECT_TRUE(waits) << "ended instead of waiting for a key";
+    EXPECT_NE(program.screen().find(on_screen(write_failure)),
+              std::string::npos)
+        << program.screen();
+    if (waits)
+      program.type("x");
+    int status = program.wait_for_exit();
+    EXPECT_TRUE(exited_with(status, 1)) << status;
     EXPECT_EQ(read_file(dir.data_file()), records_for(c.whole_records));
   }
 }
@@ -166,6 +205,51 @@ TEST(WriteFailure, FullDiskLeavesWholeRecordsOnly) {
   EXPECT_EQ(file, records_for(people).substr(0, file.size()));
   EXPECT_EQ(result.output, piped_dialogue(whole_records) +
                                questions_before_the_write + write_failure);
+}
+
+// Started with standard input, output or error closed (`stepentry >&-`),
+// a program never writes its dialogue into the data file, nor reads from
+// it: the closed stream stays closed.
+TEST(ClosedStream, IsNeverTheDataFile) {
+  const std::string readme = "Jan\n42\n1.8\ny\nEwa\n30\n1.65\nn\n";
+  const std::string people =
+      record_bytes("Jan", 42, 1.8) + record_bytes("Ewa", 30, 1.65);
+  const struct {
+    const char* what;
+    const std::string& program;
+    int stream;
+    std::string file_before;
+    int status;
+    std::string output;  // where the output is open
+    std::string file;
+  } cases[] = {
+      {"stepentry >&-", stepentry, STDOUT_FILENO, "", 0, "", people},
+      {"bulkentry >&-", bulkentry, STDOUT_FILENO, "", 0, "", people},
+      // A listing that cannot be written ends with status 1.
+      {"steplist >&-", steplist, STDOUT_FILENO, people, 1, "", people},
+      {"bulklist >&-", bulklist, STDOUT_FILENO, people, 1, "", people},
+      {"stepentry 2>&-", stepentry, STDERR_FILENO, "", 0, piped_dialogue(2),
+       people},
+      {"bulkentry 2>&-", bulkentry, STDERR_FILENO, "", 0, piped_dialogue(2),
+       people},
+      {"steplist 2>&-", steplist, STDERR_FILENO, people, 0,
+       listing_of(steplist, people), people},
+      {"stepentry <&-", stepentry, STDIN_FILENO, "", 0, "\nPodaj nazwe: ", ""},
+      {"bulklist <&-", bulklist, STDIN_FILENO, people, 0,
+       listing_of(bulklist, people), people},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    if (!c.file_before.empty())
+      write_file(dir.data_file(), c.file_before);
+    run_result result =
+        run_with_closed_stream(c.program, dir.path(), c.stream, readme);
+    EXPECT_TRUE(exited_with(result.status, c.status)) << result.status;
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(read_file(dir.data_file()), c.file);
+  }
 }
 
 }  // namespace

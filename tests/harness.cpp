@@ -107,13 +107,25 @@ run_result collect(pid_t child, int output, int errors = -1) {
   return result;
 }
 
+// In a child process: limits the size of the files it writes to limit
+// bytes, as `ulimit -f` does, with SIGXFSZ at its default action, as a shell
+// leaves it, whatever the test itself was started with.
+void limit_file_size(long limit) {
+  rlimit value = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+  signal(SIGXFSZ, SIG_DFL);
+  if (setrlimit(RLIMIT_FSIZE, &value) != 0)
+    _exit(125);
+}
+
 // Runs the program with input (none at all where it is null) on a pipe and
 // its output read from another; its errors too, where keep_errors says so.
-// A file size limit below zero is none.
+// A file size limit below zero is none. The closed stream, where it is one
+// of the three, is left closed.
 run_result run(const std::string& program, const std::string& dir,
                const std::string* input,
                const std::vector<std::string>& arguments = {},
-               bool keep_errors = false, long file_size_limit = -1) {
+               bool keep_errors = false, long file_size_limit = -1,
+               int closed_stream = -1) {
   int to_child[2];
   int from_child[2];
   int errors_from_child[2] = {-1, -1};
@@ -131,13 +143,10 @@ run_result run(const std::string& program, const std::string& dir,
     dup2(from_child[1], STDOUT_FILENO);
     if (keep_errors)
       dup2(errors_from_child[1], STDERR_FILENO);
-    if (file_size_limit >= 0) {
-      rlimit limit = {static_cast<rlim_t>(file_size_limit),
-                      static_cast<rlim_t>(file_size_limit)};
-      signal(SIGXFSZ, SIG_IGN);
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-        _exit(125);
-    }
+    if (closed_stream >= 0)
+      close(closed_stream);
+    if (file_size_limit >= 0)
+      limit_file_size(file_size_limit);
     exec_program(program, dir, arguments);
   }
   close(to_child[0]);
@@ -192,6 +201,11 @@ std::string program_path(const std::string& name) {
          (suffix ? suffix : "");
 }
 
+// The helpers come from the tests' own build, wherever the programs do.
+std::string test_tool_path(const std::string& name) {
+  return std::string(PEOPLE_TEST_TOOL_DIR) + "/" + name;
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -235,6 +249,13 @@ run_result run_without_input(const std::string& program,
   return run(program, dir, nullptr);
 }
 
+run_result run_with_closed_stream(const std::string& program,
+                                  const std::string& dir, int stream,
+                                  const std::string& input) {
+  return run(program, dir, stream == STDIN_FILENO ? nullptr : &input, {},
+             stream != STDERR_FILENO, -1, stream);
+}
+
 run_result run_with_arguments(const std::string& program,
                               const std::string& dir,
                               const std::vector<std::string>& arguments,
@@ -276,9 +297,26 @@ bool holds_open(pid_t pid, const std::string& path) {
   return false;
 }
 
+namespace {
+
+pty_options options_for(const std::string& term, const std::string& locale,
+                        const std::vector<std::string>& arguments) {
+  pty_options options;
+  options.term = term;
+  options.locale = locale;
+  options.arguments = arguments;
+  return options;
+}
+
+}  // namespace
+
 pty_program::pty_program(const std::string& program, const std::string& dir,
                          const std::string& term, const std::string& locale,
-                         const std::vector<std::string>& arguments) {
+                         const std::vector<std::string>& arguments)
+    : pty_program(program, dir, options_for(term, locale, arguments)) {}
+
+pty_program::pty_program(const std::string& program, const std::string& dir,
+                         const pty_options& options) {
   // Settle on the settings the terminal starts with, so that the test can
   // compare against them whatever the program does.
   int probe_master;
@@ -288,6 +326,8 @@ pty_program::pty_program(const std::string& program, const std::string& dir,
   check(tcgetattr(probe_slave, &original_) == 0, "tcgetattr");
   close(probe_master);
   close(probe_slave);
+  for (const auto& [index, value] : options.control_characters)
+    original_.c_cc[index] = value;
 
   int report[2];
   int release[2];
@@ -306,15 +346,20 @@ pty_program::pty_program(const std::string& program, const std::string& dir,
     // terminal open until the test lets it go.
     close(report[0]);
     close(release[1]);
-    setenv("TERM", term.c_str(), 1);
-    setenv("LC_ALL", locale.c_str(), 1);
+    // Lives on when the terminal hangs up, to report how the program ended.
+    signal(SIGHUP, SIG_IGN);
+    setenv("TERM", options.term.c_str(), 1);
+    setenv("LC_ALL", options.locale.c_str(), 1);
     pid_t job = fork();
     if (job == 0) {
       setpgid(0, 0);
       signal(SIGTTOU, SIG_IGN);
       tcsetpgrp(STDIN_FILENO, getpid());
       signal(SIGTTOU, SIG_DFL);
-      exec_program(program, dir, arguments);
+      signal(SIGHUP, SIG_DFL);
+      if (options.file_size_limit >= 0)
+        limit_file_size(options.file_size_limit);
+      exec_program(program, dir, options.arguments);
     }
     setpgid(job, job);
     report_value(report[1], job);
@@ -357,6 +402,8 @@ termios pty_program::current_settings() const {
 }
 
 bool pty_program::read_screen(int wait_ms) {
+  if (master_ < 0)
+    return false;
   pollfd ready = {master_, POLLIN, 0};
   if (poll(&ready, 1, wait_ms) <= 0)
     return false;
@@ -479,6 +526,11 @@ void pty_program::resume() {
   kill(pid_, SIGCONT);
 }
 
+void pty_program::hang_up() {
+  close(master_);
+  master_ = -1;
+}
+
 void pty_program::resize(int columns, int rows) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -494,6 +546,8 @@ int pty_program::wait_for_exit() {
       break;
     }
   }
+  // The shell still holds the terminal open, reading nothing.
+  unread_at_exit_ = unread_keys();
   at_exit_ = current_settings();
   // With the shell gone the terminal closes, and everything the program
   // wrote can be read up to its end.

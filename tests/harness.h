@@ -6,10 +6,14 @@
 #include <termios.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Where the program under test was built.
 std::string program_path(const std::string& name);
+
+// A helper program of the tests, built with them.
+std::string test_tool_path(const std::string& name);
 
 // The words that run the program: PEOPLE_TEST_WRAPPER's, if it is set (a
 // memory checker, Wine), then the program.
@@ -61,10 +65,18 @@ run_result run_with_arguments(const std::string& program,
                               const std::string& input);
 
 // As run_piped, with the size of any file the program writes limited to
-// limit bytes: a write past it fails (EFBIG) instead of ending the program.
+// limit bytes, as `ulimit -f` sets it, and SIGXFSZ at its default action, as
+// a shell leaves it: a program that does not ignore it dies of it.
 run_result run_piped_with_file_size_limit(const std::string& program,
                                           const std::string& dir,
                                           const std::string& input, long limit);
+
+// Runs the program in dir with one of its standard streams (a descriptor
+// from 0 to 2) closed, as `program >&-` does; the other two are pipes, with
+// input on standard input, and its standard error kept apart.
+run_result run_with_closed_stream(const std::string& program,
+                                  const std::string& dir, int stream,
+                                  const std::string& input);
 
 // Runs the program in dir with no standard input at all.
 run_result run_without_input(const std::string& program,
@@ -82,15 +94,32 @@ pid_t start_with_output_to(const std::string& program, const std::string& dir,
 // Whether the process holds the file open.
 bool holds_open(pid_t pid, const std::string& path);
 
+// How a pty_program starts.
+struct pty_options {
+  std::string term = "xterm";
+  std::string locale = "C.UTF-8";
+  std::vector<std::string> arguments;
+  // Characters of the terminal's settings (VKILL, VWERASE, VEOF and the
+  // like) set before the program starts, as `stty kill ^X` sets them.
+  std::vector<std::pair<int, cc_t>> control_characters;
+  // The size limit of the files the program writes, as `ulimit -f` sets it,
+  // with SIGXFSZ at its default action; below zero, none.
+  long file_size_limit = -1;
+};
+
 // A program running in the foreground of a pseudo-terminal, under a small
 // job-control shell of the test's own, so that Ctrl+Z stops it as it would
-// in a real shell.
+// in a real shell. The shell, the terminal's session leader, ignores
+// SIGHUP, as an interactive shell does, and passes none on: the program
+// starts with SIGHUP at its default action.
 class pty_program {
  public:
   pty_program(const std::string& program, const std::string& dir,
               const std::string& term = "xterm",
               const std::string& locale = "C.UTF-8",
               const std::vector<std::string>& arguments = {});
+  pty_program(const std::string& program, const std::string& dir,
+              const pty_options& options);
   ~pty_program();
   pty_program(const pty_program&) = delete;
   pty_program& operator=(const pty_program&) = delete;
@@ -123,6 +152,11 @@ class pty_program {
   // Types each character on its own and waits for its echo.
   bool type_echoed(const std::string& text);
   void resume();
+  // Closes the terminal's master side, as a terminal window that is closed
+  // or a connection that drops does: the terminal hangs up.
+  void hang_up();
+  // The keys typed that the program has not read yet.
+  int unread_keys() const;
   // Gives the terminal a new size, as a person resizing its window does;
   // the program gets SIGWINCH.
   void resize(int columns, int rows);
@@ -133,12 +167,15 @@ class pty_program {
   const termios& settings_at_exit() const {
     return at_exit_;
   }
+  // The keys typed that were still unread on the terminal when the program
+  // had ended, left for the shell to read.
+  int unread_at_exit() const {
+    return unread_at_exit_;
+  }
 
  private:
   bool read_screen(int wait_ms);
   bool read_report(int* value, int wait_ms);
-  // The keys typed that the program has not read yet.
-  int unread_keys() const;
   void release_shell();
 
   int master_ = -1;
@@ -151,6 +188,7 @@ class pty_program {
   std::string::size_type searched_ = 0;
   termios original_{};
   termios at_exit_{};
+  int unread_at_exit_ = -1;
 };
 
 bool same_settings(const termios& a, const termios& b);

@@ -325,6 +325,60 @@ void finish_entry(terminal_session& entry, const std::string& more) {
   entry.type(more);
 }
 
+// The terminal's kill and word-erase keys, Ctrl+U and Ctrl+W by default,
+// take what they erase off the screen as Backspace does: the name line
+// shows exactly the text that will be stored, wide and multi-byte
+// characters taken off whole.
+TEST_P(Screen, KillAndWordEraseTakeTheNameOffTheScreen) {
+  struct key {
+    std::string typed;  // or empty, for the named key
+    std::string named;
+    std::string stored;
+  };
+  const struct {
+    const char* what;
+    std::vector<key> keys;
+  } cases[] = {
+      {"Ctrl+W after a word of wide characters",
+       {{"Zo\u017C \u65E5\u672C", "", "Zo\u017C \u65E5\u672C"},
+        {"", "C-w", "Zo\u017C "},
+        {"x", "", "Zo\u017C x"}}},
+      {"Ctrl+W over blanks and a word, then the word before",
+       {{"Jan Kowalski  ", "", "Jan Kowalski  "},
+        {"", "C-w", "Jan "},
+        {"", "C-w", ""},
+        {"Ewa", "", "Ewa"}}},
+      {"Ctrl+U over wide characters and an accent",
+       {{"\u65E5\u672C e\u0301", "", "\u65E5\u672C e\u0301"},
+        {"", "C-u", ""},
+        {"Ewa", "", "Ewa"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    auto session = start(stepentry, dir.path());
+    terminal_session& entry = *session;
+    ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
+    std::string stored;
+    for (const key& k : c.keys) {
+      if (k.typed.empty())
+        entry.press(k.named);
+      else
+        entry.type(k.typed);
+      stored = k.stored;
+      std::string event = "after " + (k.typed.empty() ? k.named : k.typed);
+      EXPECT_EQ(as_captured(name_line(entry)),
+                as_captured(name_prompt + stored))
+          << event;
+      EXPECT_EQ(entry.cursor_x(), entry.cursor_after(name_prompt + stored))
+          << event;
+    }
+    finish_entry(entry, "n");
+    EXPECT_EQ(entry.wait_for_exit(), 0);
+    EXPECT_EQ(read_file(dir.data_file()), record_bytes(stored, 1, 1.0));
+  }
+}
+
 // A narrow window with the prompt on its bottom row: the name wraps onto a
 // row that the terminal has to scroll up, and each Backspace still draws it
 // once, in place.

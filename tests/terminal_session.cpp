@@ -29,7 +29,9 @@ bool on_path(const std::string& command) {
 }  // namespace
 
 terminal_session::terminal_session(const std::string& dir)
-    : dir_(dir), status_file_(dir + "/.exit-status") {}
+    : dir_(dir),
+      status_file_(dir + "/.exit-status"),
+      wait_status_file_(dir + "/.wait-status") {}
 
 std::string terminal_session::shell_command(const std::string& program) const {
   std::string command = "cd " + shell_quoted(dir_) + " &&";
@@ -37,6 +39,29 @@ std::string terminal_session::shell_command(const std::string& program) const {
     command += " " + shell_quoted(word);
   return command + "; echo $? >" + shell_quoted(status_file_) +
          "; exec sleep 100000";
+}
+
+std::string terminal_session::bash_command() const {
+  return "cd " + shell_quoted(dir_) + " && exec env PS1='$ ' HISTFILE=" +
+         shell_quoted(dir_ + "/.bash-history") +
+         " INPUTRC=/dev/null bash --norc --noprofile -i";
+}
+
+void terminal_session::run_from_prompt(const std::string& program) {
+  std::string command = shell_quoted(test_tool_path("status_recorder")) + " " +
+                        shell_quoted(wait_status_file_);
+  for (const std::string& word : program_command(program))
+    command += " " + shell_quoted(word);
+  type(command);
+  press("Enter");
+}
+
+int terminal_session::wait_status() {
+  if (!wait_until([&] {
+        return read_file(wait_status_file_).find('\n') != std::string::npos;
+      }))
+    return -1;
+  return std::stoi(read_file(wait_status_file_));
 }
 
 bool terminal_session::wait_for(const std::string& text) {

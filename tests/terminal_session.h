@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// Starts a session with bash at its prompt instead of the program: the
+// test starts the program from there, as a person does.
+struct bash_prompt {};
+
 class terminal_session {
  public:
   virtual ~terminal_session() = default;
@@ -43,15 +47,29 @@ class terminal_session {
   // Waits for the program to end and returns its exit status, or -1.
   int wait_for_exit();
 
+  // At bash's prompt: types the command that runs the program, under a
+  // recorder of its wait status, then Enter.
+  void run_from_prompt(const std::string& program);
+  // Waits for the program run from the prompt to end and returns its wait
+  // status, or -1.
+  int wait_status();
+  // Closes the window, as a person does, or as a connection drops: the
+  // terminal goes away, and so does the shell in it.
+  virtual void close_window() = 0;
+
  protected:
   explicit terminal_session(const std::string& dir);
   // The command for sh that runs the program in dir. Once the program ends,
   // its status goes to a file and the window stays as the program left it.
   std::string shell_command(const std::string& program) const;
+  // The command for sh that starts an interactive bash in dir, with the
+  // prompt "$ ", reading no start-up file and keeping its history in dir.
+  std::string bash_command() const;
 
  private:
   std::string dir_;
   std::string status_file_;
+  std::string wait_status_file_;
 };
 
 // Polls until done() holds, every interval; false when it never does within

@@ -9,13 +9,25 @@
 tmux_session::tmux_session(const std::string& program, const std::string& dir,
                            int columns, int rows)
     : terminal_session(dir), socket_(dir + "/.tmux-socket") {
+  start(columns, rows, shell_command(program));
+}
+
+tmux_session::tmux_session(bash_prompt, const std::string& dir, int columns,
+                           int rows)
+    : terminal_session(dir), socket_(dir + "/.tmux-socket") {
+  require_commands({"bash"}, "bash");
+  start(columns, rows, bash_command());
+}
+
+void tmux_session::start(int columns, int rows, const std::string& command) {
   require_commands({"tmux"}, "tmux");
   tmux({"-f", "/dev/null", "new-session", "-d", "-s", "people", "-x",
-        std::to_string(columns), "-y", std::to_string(rows),
-        shell_command(program)});
+        std::to_string(columns), "-y", std::to_string(rows), command});
 }
 
 tmux_session::~tmux_session() {
+  if (server_ended_)
+    return;
   try {
     tmux({"kill-server"});
   } catch (const std::exception&) {
@@ -36,6 +48,16 @@ void tmux_session::type(const std::string& text) {
 
 void tmux_session::press(const std::string& key_name) {
   tmux({"send-keys", "-t", "people:0", key_name});
+}
+
+void tmux_session::paste(const std::string& text) {
+  tmux({"set-buffer", "-b", "pasted", "--", text});
+  tmux({"paste-buffer", "-d", "-b", "pasted", "-t", "people:0"});
+}
+
+void tmux_session::close_window() {
+  tmux({"kill-server"});
+  server_ended_ = true;
 }
 
 std::string tmux_session::screen() {

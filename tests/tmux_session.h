@@ -13,6 +13,9 @@ class tmux_session : public terminal_session {
   // Starts the program in dir, in a window of the given size.
   tmux_session(const std::string& program, const std::string& dir,
                int columns = 80, int rows = 24);
+  // Starts bash in dir, at its prompt.
+  tmux_session(bash_prompt, const std::string& dir, int columns = 80,
+               int rows = 24);
   ~tmux_session() override;
 
   // Key names are tmux's own.
@@ -27,12 +30,19 @@ class tmux_session : public terminal_session {
   int cursor_after(const std::string& bytes) override;
   // The rows that have gone up into tmux's scrollback.
   int history_rows();
+  // Pastes the text, as a person pastes it into the window: at once, each
+  // line end sent as Enter.
+  void paste(const std::string& text);
+  // Ends the tmux server, and with it the window's terminal.
+  void close_window() override;
 
  private:
+  void start(int columns, int rows, const std::string& command);
   std::string tmux(const std::vector<std::string>& arguments);
   std::string captured(bool joined);
   // What tmux shows of the window for a format such as "#{cursor_x}".
   std::string shown(const std::string& window, const std::string& format);
 
   std::string socket_;
+  bool server_ended_ = false;
 };

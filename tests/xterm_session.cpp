@@ -304,6 +304,12 @@ xterm_window::view xterm_window::look() {
   throw std::runtime_error("xterm did not show its screen");
 }
 
+void xterm_window::close_window() {
+  // xdotool asks the X server to end xterm's connection, as a window
+  // manager does when xterm does not answer the close button itself.
+  xdotool({"windowkill", window_});
+}
+
 void xterm_window::resize(int columns) {
   // In the window's own units, columns and rows; xdotool waits until the
   // window has its new size.
@@ -321,6 +327,15 @@ xterm_session::xterm_session(const std::string& program, const std::string& dir,
       window_(server_, dir + "/.xterm", shell_command(program), columns, rows) {
 }
 
+xterm_session::xterm_session(bash_prompt, const std::string& dir, int columns,
+                             int rows)
+    : terminal_session(dir),
+      dir_(dir),
+      columns_(columns),
+      rows_(rows),
+      server_(dir),
+      window_(server_, dir + "/.xterm", bash_command(), columns, rows) {}
+
 void xterm_session::type(const std::string& text) {
   server_.add_keys(text);
   window_.xdotool({"type", "--", text});
@@ -332,6 +347,8 @@ void xterm_session::press(const std::string& key_name) {
     key = "Return";
   else if (key == "BSpace")
     key = "BackSpace";
+  else if (key.rfind("C-", 0) == 0)
+    key = "ctrl+" + key.substr(2);
   window_.xdotool({"key", "--", key});
 }
 
@@ -350,6 +367,10 @@ int xterm_session::cursor_x() {
 void xterm_session::resize(int columns) {
   window_.resize(columns);
   columns_ = columns;
+}
+
+void xterm_session::close_window() {
+  window_.close_window();
 }
 
 int xterm_session::cursor_after(const std::string& bytes) {

@@ -63,6 +63,8 @@ class xterm_window {
   // What the window shows now.
   view look();
   void resize(int columns);
+  // Closes the window, as its close button does: xterm ends.
+  void close_window();
 
  private:
   std::string display_;
@@ -76,9 +78,13 @@ class xterm_session : public terminal_session {
  public:
   xterm_session(const std::string& program, const std::string& dir,
                 int columns = 80, int rows = 24);
+  // Starts bash in dir, at its prompt.
+  xterm_session(bash_prompt, const std::string& dir, int columns = 80,
+                int rows = 24);
 
   void type(const std::string& text) override;
-  // Enter, BSpace and Left, as tmux names them, or an X key name.
+  // Enter, BSpace, Left and C-u (Ctrl+U), as tmux names them, or an X key
+  // name.
   void press(const std::string& key_name) override;
   std::string screen() override;
   // Rows joined as xterm joins them when it copies a selection.
@@ -87,6 +93,7 @@ class xterm_session : public terminal_session {
   void resize(int columns) override;
   // xterm shows the bytes in a window of its own on the same server.
   int cursor_after(const std::string& bytes) override;
+  void close_window() override;
 
  private:
   std::string dir_;

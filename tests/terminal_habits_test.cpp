@@ -1,0 +1,391 @@
+// The entry programs at a terminal, as people use one: a window closed in
+// the middle of a run, keys typed or pasted ahead, Enter after the y, and
+// the terminal's own keys for erasing and for the end of input.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/harness.h"
+
+namespace {
+
+const std::string stepentry = program_path("stepentry");
+const std::string bulkentry = program_path("bulkentry");
+
+const std::string jan = record_bytes("Jan", 42, 1.8);
+const std::string ewa = record_bytes("Ewa", 30, 1.65);
+
+// What each entry program leaves in the file, for stepentry and bulkentry.
+struct per_program {
+  std::string step;
+  std::string bulk;
+};
+
+const std::string& for_program(const per_program& files,
+                               const std::string& program) {
+  return program == stepentry ? files.step : files.bulk;
+}
+
+// Types the keys, each in a write of its own as a keyboard sends them: a
+// UTF-8 character is one key.
+void type_keys(pty_program& program, const std::string& keys) {
+  for (std::size_t i = 0; i < keys.size();) {
+    unsigned char lead = static_cast<unsigned char>(keys[i]);
+    std::size_t length = 1;
+    if (lead >= 0xF0)
+      length = 4;
+    else if (lead >= 0xE0)
+      length = 3;
+    else if (lead >= 0xC0)
+      length = 2;
+    program.type(keys.substr(i, length));
+    i += length;
+  }
+}
+
+// Where the terminal goes away: after Jan has been entered and y pressed,
+// and what is typed for the next person before that.
+struct place {
+  const char* what;
+  std::string typed;   // each key waited for
+  std::string prompt;  // on the screen last, waiting for a key
+  per_program files;
+};
+
+const place hang_up_places[] = {
+    {"a name half typed", "Ew", "Podaj nazwe: ", {jan, ""}},
+    {"the next name prompt, empty", "", "Podaj nazwe: ", {jan, ""}},
+    {"the age prompt", "Ewa\r", "Podaj wiek: ", {jan, ""}},
+    {"the question whether to add more",
+     "Ewa\r30\r1.65\r",
+     "(y/n)? ",
+     {jan + ewa, ""}},
+};
+
+// The terminal's session leader ignores SIGHUP and passes none on, as bash
+// does until it gets round to it: the program learns that the terminal is
+// gone only from its reads.
+TEST(EntryAtTerminal, TerminalThatHangsUpEndsTheRunAsSighupDoes) {
+  for (const std::string& name : {stepentry, bulkentry}) {
+    for (const place& p : hang_up_places) {
+      SCOPED_TRACE(name + ": " + p.what);
+      temp_dir dir;
+      pty_program program(name, dir.path());
+      ASSERT_TRUE(program.wait_for_program_mode());
+      enter_person(program, "Jan", "42", "1.8", "y");
+      for (char key : p.typed) {
+        ASSERT_TRUE(program.wait_until_waiting_for_key());
+        program.type(std::string(1, key));
+      }
+      ASSERT_TRUE(program.wait_for(p.prompt));
+      ASSERT_TRUE(program.wait_until_waiting_for_key());
+      program.hang_up();
+      int status = program.wait_for_exit();
+      EXPECT_TRUE(killed_by(status, SIGHUP)) << status;
+      EXPECT_EQ(read_file(dir.data_file()), for_program(p.files, name));
+    }
+  }
+}
+
+// A way out of the program with keys typed ahead that it never read: in one
+// piece with the key that ends the run, or while it was stopped and did not
+// read.
+enum class waiting_at {
+  failure_message,  // a directory named fwrite.bin is in the way
+  question,         // whether to add more, after Jan
+  name,             // of the next person, "Ew" typed
+};
+
+struct way_out {
+  const char* what;
+  waiting_at where;
+  std::string keys;  // written at once, the program waiting
+  int sent;          // a signal sent while the keys wait, or 0
+  bool (*ends)(int status);
+  per_program files;
+};
+
+bool exited_with_0(int status) {
+  return exited_with(status, 0);
+}
+bool exited_with_1(int status) {
+  return exited_with(status, 1);
+}
+bool killed_by_sigint(int status) {
+  return killed_by(status, SIGINT);
+}
+bool killed_by_sigquit(int status) {
+  return killed_by(status, SIGQUIT);
+}
+bool killed_by_sigterm(int status) {
+  return killed_by(status, SIGTERM);
+}
+bool killed_by_sighup(int status) {
+  return killed_by(status, SIGHUP);
+}
+
+TEST(EntryAtTerminal, NothingTypedAheadIsLeftForTheShell) {
+  const std::string shell_line = "touch PWNED\r";
+  const per_program jan_kept = {jan, ""};
+  const way_out ways[] = {
+      {"the answer nie",
+       waiting_at::question,
+       "nie\r" + shell_line,
+       0,
+       exited_with_0,
+       {jan, jan}},
+      {"a key for the failure message",
+       waiting_at::failure_message,
+       "x\r" + shell_line,
+       0,
+       exited_with_1,
+       {}},
+      {"Ctrl+C", waiting_at::name, "\x03" + shell_line, 0, killed_by_sigint,
+       jan_kept},
+      {"Ctrl+\\", waiting_at::name, "\x1C" + shell_line, 0, killed_by_sigquit,
+       jan_kept},
+      {"SIGTERM", waiting_at::name, shell_line, SIGTERM, killed_by_sigterm,
+       jan_kept},
+      {"SIGHUP", waiting_at::name, shell_line, SIGHUP, killed_by_sighup,
+       jan_kept},
+  };
+  for (const std::string& name : {stepentry, bulkentry}) {
+    for (const way_out& w : ways) {
+      SCOPED_TRACE(name + ": " + w.what);
+      temp_dir dir;
+      bool failing = w.where == waiting_at::failure_message;
+      if (failing) {
+        ASSERT_EQ(mkdir(dir.data_file().c_str(), 0755), 0);
+      }
+      pty_program program(name, dir.path());
+      if (failing) {
+        ASSERT_TRUE(program.wait_for("fwrite.bin"));
+      } else {
+        ASSERT_NO_FATAL_FAILURE(enter_person(program, "Jan", "42", "1.8", ""));
+      }
+      if (w.where == waiting_at::name) {
+        program.type("y");
+        ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+        ASSERT_TRUE(program.type_echoed("Ew"));
+      }
+      ASSERT_TRUE(program.wait_until_waiting_for_key());
+      if (w.sent != 0) {
+        kill(program.pid(), SIGSTOP);
+        ASSERT_TRUE(program.wait_until_stopped());
+      }
+      program.type(w.keys);
+      if (w.sent != 0) {
+        kill(program.pid(), w.sent);
+        program.resume();
+      }
+      int status = program.wait_for_exit();
+      EXPECT_TRUE(w.ends(status)) << status;
+      EXPECT_EQ(program.unread_at_exit(), 0);
+      if (!failing) {
+        EXPECT_EQ(read_file(dir.data_file()), for_program(w.files, name));
+      }
+    }
+  }
+}
+
+TEST(EntryAtTerminal, CtrlZLeavesNothingTypedAheadForTheShell) {
+  temp_dir dir;
+  pty_program program(stepentry, dir.path());
+  ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+  ASSERT_TRUE(program.type_echoed("Ja"));
+  program.type("\x1Atouch PWNED\r");
+  ASSERT_TRUE(program.wait_until_stopped());
+  // The shell has the terminal now, with nothing to read.
+  EXPECT_EQ(program.unread_keys(), 0);
+  program.resume();
+  ASSERT_TRUE(program.wait_for_program_mode());
+  ASSERT_TRUE(program.wait_until_waiting_for_key());
+  // The name goes on from what was typed before Ctrl+Z.
+  program.type("n\r42\r1.8\rn");
+  EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+  EXPECT_EQ(read_file(dir.data_file()), jan);
+}
+
+// What a person types at the terminal, the same answers as the lines piped
+// in, and the people both give.
+struct typed_answers {
+  const char* what;
+  std::string keys;  // Enter is CR, as a terminal sends it
+  bool pasted;       // all at once, else key by key with the program waiting
+  std::string piped;
+  std::string file;
+  std::string shown;  // on the screen
+};
+
+TEST(EntryAtTerminal, EnterAtAnEmptyNameIsIgnored) {
+  const std::string readme = "Jan\n42\n1.8\ny\nEwa\n30\n1.65\nn\n";
+  // The ignored Enters echo nothing: the name follows its prompt.
+  const std::string ewa_shown =
+      "(y/n)? y\r\nPodaj nazwe: " + answer_start + "Ewa\r\nPodaj wiek: ";
+  const typed_answers cases[] = {
+      {"the read-me's example pasted", "Jan\r42\r1.8\ry\rEwa\r30\r1.65\rn\r",
+       true, readme, jan + ewa, ewa_shown},
+      {"Enter after y, typed", "Jan\r42\r1.8\ry\rEwa\r30\r1.65\rn", false,
+       readme, jan + ewa, ewa_shown},
+      {"Enter three times before the first name", "\r\r\rJan\r42\r1.8\rn",
+       false, "Jan\n42\n1.8\nn\n", jan,
+       "\r\nPodaj nazwe: " + answer_start + "Jan\r\nPodaj wiek: "},
+      {"empty age and height are still answers", "Jan\r\r\rn", false,
+       "Jan\n\n\nn\n", record_bytes("Jan", 0, 0.0),
+       "Jan\r\nPodaj wiek: \r\nPodaj wysokosc: \r\nCzy"},
+  };
+  for (const std::string& name : {stepentry, bulkentry}) {
+    for (const typed_answers& c : cases) {
+      SCOPED_TRACE(name + ": " + c.what);
+      temp_dir piped_dir;
+      run_result piped = run_piped(name, piped_dir.path(), c.piped);
+      EXPECT_TRUE(exited_with(piped.status, 0)) << piped.status;
+      EXPECT_EQ(read_file(piped_dir.data_file()), c.file);
+
+      temp_dir dir;
+      pty_program program(name, dir.path());
+      ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+      if (c.pasted) {
+        program.type(c.keys);
+      } else {
+        for (char key : c.keys) {
+          // Once the program has ended, the keys are left to the shell.
+          program.wait_until_waiting_for_key();
+          program.type(std::string(1, key));
+        }
+      }
+      EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+      EXPECT_EQ(read_file(dir.data_file()), c.file);
+      EXPECT_NE(program.screen().find(c.shown), std::string::npos)
+          << program.screen();
+    }
+  }
+}
+
+using control_characters = std::vector<std::pair<int, cc_t>>;
+
+// Other erase, word-erase and end-of-file keys, as `stty kill ^X werase ^B
+// eof ^F` sets them.
+const control_characters other_keys = {
+    {VKILL, 0x18}, {VWERASE, 0x02}, {VEOF, 0x06}};
+
+struct erase_case {
+  const char* what;
+  const control_characters* settings;  // null for the terminal's defaults
+  std::string name_keys;
+  std::string age_keys;
+  std::string name;  // as stored
+  int age;
+};
+
+TEST(EntryAtTerminal, EraseKeysOfTheTerminalSettings) {
+  const erase_case cases[] = {
+      {"Ctrl+U erases the name", nullptr,
+       "Jan Kowalski\x15"
+       "Ewa",
+       "1", "Ewa", 1},
+      {"Ctrl+U erases wide characters and an accent", nullptr,
+       "\u65E5\u672C e\u0301\x15x", "1", "x", 1},
+      {"Ctrl+W erases the last word", nullptr, "Jan Kowalski\x17Nowak", "1",
+       "Jan Nowak", 1},
+      {"Ctrl+W erases the blanks, then the word", nullptr,
+       "Jan Kowalski  \x17\x17"
+       "Ewa",
+       "1", "Ewa", 1},
+      {"Ctrl+W erases a word of wide characters", nullptr,
+       "Zo\u017C \u65E5\u672C\x17x", "1", "Zo\u017C x", 1},
+      {"Ctrl+W at an empty name erases nothing", nullptr,
+       "\x17"
+       "Ewa",
+       "1", "Ewa", 1},
+      {"Ctrl+U erases the age", nullptr, "Jan",
+       "42\x15"
+       "30",
+       "Jan", 30},
+      {"Ctrl+D in a name is ignored", nullptr, "Ja\x04n", "1", "Jan", 1},
+      {"Ctrl+D in the age is ignored", nullptr, "Jan",
+       "4\x04"
+       "2",
+       "Jan", 42},
+      {"Ctrl+X and Ctrl+B are ignored", nullptr, "Ja\x18\x02n", "1", "Jan", 1},
+      {"the kill key set to Ctrl+X", &other_keys,
+       "Jan Kowalski\x18"
+       "Ewa",
+       "1", "Ewa", 1},
+      {"the word-erase key set to Ctrl+B", &other_keys, "Jan Kowalski\x02Nowak",
+       "1", "Jan Nowak", 1},
+      {"Ctrl+U and Ctrl+W are then ignored", &other_keys, "Ja\x15\x17n", "1",
+       "Jan", 1},
+      {"the end-of-file key set to Ctrl+F, in a name", &other_keys, "Ja\x06n",
+       "1", "Jan", 1},
+  };
+  for (const erase_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    pty_options options;
+    if (c.settings)
+      options.control_characters = *c.settings;
+    pty_program program(stepentry, dir.path(), options);
+    ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+    type_keys(program, c.name_keys);
+    program.type("\r");
+    ASSERT_TRUE(program.wait_for("Podaj wiek: "));
+    type_keys(program, c.age_keys);
+    program.type("\r");
+    ASSERT_TRUE(program.wait_for("Podaj wysokosc: "));
+    program.type("1\r");
+    ASSERT_TRUE(program.wait_for("(y/n)? "));
+    program.type("n");
+    EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+    EXPECT_EQ(read_file(dir.data_file()), record_bytes(c.name, c.age, 1.0));
+  }
+}
+
+// The end-of-file key at an empty name ends the entry as the end of piped
+// input does there: after a y pressed by mistake, the people so far stay.
+// What is typed after it would be another person for a program that took
+// the key for nothing.
+struct end_case {
+  const char* what;
+  const control_characters* settings;
+  bool jan_first;   // Jan entered, then y
+  std::string key;  // at the empty name prompt
+  std::string file;
+};
+
+TEST(EntryAtTerminal, EndOfFileKeyAtAnEmptyNameEndsTheEntry) {
+  const std::string then_ewa = "Ewa\r30\r1.65\rn";
+  const end_case cases[] = {
+      {"Ctrl+D after a y pressed by mistake", nullptr, true, "\x04", jan},
+      {"Ctrl+D at the first name", nullptr, false, "\x04", ""},
+      {"Ctrl+D after the name was erased with Backspace", nullptr, true,
+       "x\x7F\x04", jan},
+      {"the end-of-file key set to Ctrl+F", &other_keys, true, "\x06", jan},
+      {"Ctrl+D is then ignored", &other_keys, true, "\x04", jan + ewa},
+  };
+  for (const std::string& name : {stepentry, bulkentry}) {
+    for (const end_case& c : cases) {
+      SCOPED_TRACE(name + ": " + c.what);
+      temp_dir dir;
+      pty_options options;
+      if (c.settings)
+        options.control_characters = *c.settings;
+      pty_program program(name, dir.path(), options);
+      ASSERT_TRUE(program.wait_for_program_mode());
+      if (c.jan_first)
+        enter_person(program, "Jan", "42", "1.8", "y");
+      ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+      type_keys(program, c.key);
+      program.type(then_ewa);
+      EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+      EXPECT_EQ(read_file(dir.data_file()), c.file);
+    }
+  }
+}
+
+}  // namespace
