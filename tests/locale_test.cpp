@@ -1,9 +1,7 @@
 // Names in the encoding of the locale, and on Windows in the code page of
 // text files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -26,19 +24,11 @@ class polish_8bit_locale {
  public:
   polish_8bit_locale() {
     std::string made = folder_.file(polish_8bit);
-    pid_t child = fork();
-    if (child == 0) {
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      execlp("localedef", "localedef", "-i", "pl_PL", "-f", "ISO-8859-2",
-             made.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    process_setup localedef;
+    localedef.words = {"localedef", "-i", "pl_PL", "-f", "ISO-8859-2", made};
     // localedef warns, with status 1, of characters that the codeset lacks;
     // what counts is the locale it wrote.
+    run_process(localedef, nullptr, true);
     made_ = access((made + "/LC_CTYPE").c_str(), R_OK) == 0;
     setenv("LOCPATH", folder_.path().c_str(), 1);
     setenv("LC_ALL", polish_8bit.c_str(), 1);

@@ -6,35 +6,31 @@
 // this recorder lives on instead: it ignores the signals a terminal sends
 // (SIGHUP, SIGINT, SIGQUIT), and the command starts with them at their
 // default action, as from a login shell's prompt.
-#include <errno.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <string>
+
+#include "tests/process.h"
 
 int main(int argc, char* argv[]) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: status_recorder FILE COMMAND...\n");
     return 2;
   }
-  const int terminal_signals[] = {SIGHUP, SIGINT, SIGQUIT};
-  for (int signal_number : terminal_signals)
+  for (int signal_number : {SIGHUP, SIGINT, SIGQUIT})
     signal(signal_number, SIG_IGN);
-  pid_t child = fork();
-  if (child < 0)
-    return 1;
-  if (child == 0) {
-    for (int signal_number : terminal_signals)
-      signal(signal_number, SIG_DFL);
-    execvp(argv[2], argv + 2);
-    _exit(127);
-  }
+  process_setup command;
+  command.words.assign(argv + 2, argv + argc);
   int status;
-  while (waitpid(child, &status, 0) < 0)
-    if (errno != EINTR)
-      return 1;
+  try {
+    status = wait_for_process(start_process(command));
+  } catch (const std::exception&) {
+    return 1;
+  }
+  if (status == -1)
+    return 1;
   // Written whole under another name first, so that a reader never sees
   // half of it.
   std::string part = std::string(argv[1]) + ".part";

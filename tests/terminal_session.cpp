@@ -1,21 +1,15 @@
 #include "tests/terminal_session.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
-#include "tests/harness.h"
+#include "tests/programs.h"
+#include "tests/temp_dir.h"
 
 namespace {
-
-// Deadlines only stop a broken test from hanging.
-constexpr auto deadline = std::chrono::seconds(30);
 
 bool on_path(const std::string& command) {
   const char* path = getenv("PATH");
@@ -95,43 +89,6 @@ std::string shell_quoted(const std::string& word) {
   for (char c : word)
     text += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return text + "'";
-}
-
-bool wait_until(const std::function<bool()>& done,
-                std::chrono::milliseconds interval) {
-  auto end = std::chrono::steady_clock::now() + deadline;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(interval);
-  }
-  return true;
-}
-
-std::string command_output(const std::vector<std::string>& words) {
-  int output[2];
-  if (pipe2(output, O_CLOEXEC) != 0)
-    throw std::runtime_error("pipe");
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(output[1], STDOUT_FILENO);
-    exec_words(words);
-  }
-  close(output[1]);
-  std::string text;
-  char chunk[4096];
-  for (ssize_t got; (got = read(output[0], chunk, sizeof chunk)) > 0;)
-    text.append(chunk, static_cast<std::size_t>(got));
-  close(output[0]);
-  int status;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::string command;
-    for (const std::string& word : words)
-      command += " " + word;
-    throw std::runtime_error("failed:" + command);
-  }
-  return text;
 }
 
 void require_commands(const std::vector<std::string>& commands,

@@ -5,10 +5,11 @@
 // xterm cuts them at its new edge.
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/deadline.h"
+#include "tests/process.h"
 
 // Starts a session with bash at its prompt instead of the program: the
 // test starts the program from there, as a person does.
@@ -72,17 +73,8 @@ class terminal_session {
   std::string wait_status_file_;
 };
 
-// Polls until done() holds, every interval; false when it never does within
-// a deadline that only stops a broken test from hanging.
-bool wait_until(
-    const std::function<bool()>& done,
-    std::chrono::milliseconds interval = std::chrono::milliseconds(20));
-
 // A word for sh, quoted.
 std::string shell_quoted(const std::string& word);
-
-// Runs a command and returns what it printed; throws when it fails.
-std::string command_output(const std::vector<std::string>& words);
 
 // Throws, naming the Debian packages to install, unless every command is
 // found on the PATH.

@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "tests/harness.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -40,17 +40,12 @@ int log_file(const std::string& path) {
 pid_t spawn(const std::vector<std::string>& words,
             const std::vector<std::string>& environment, int output,
             int errors) {
-  pid_t child = fork();
-  if (child < 0)
-    throw std::runtime_error("fork");
-  if (child == 0) {
-    dup2(output, STDOUT_FILENO);
-    dup2(errors, STDERR_FILENO);
-    for (const std::string& setting : environment)
-      putenv(const_cast<char*>(setting.c_str()));
-    exec_words(words);
-  }
-  return child;
+  process_setup setup;
+  setup.words = words;
+  setup.environment = environment;
+  setup.streams[STDOUT_FILENO] = output;
+  setup.streams[STDERR_FILENO] = errors;
+  return start_process(setup);
 }
 
 // Asks the process to end, and makes it end when it has not within the
