@@ -95,8 +95,8 @@ TEST(Arguments, AtATerminalNothingIsClearedAndNoKeyIsAwaited) {
                           {c.argument});
       // Nothing is typed: a program that waited for a key would never end.
       EXPECT_TRUE(exited_with(program.wait_for_exit(), c.status));
-      EXPECT_EQ(program.screen().find('\033'), std::string::npos)
-          << program.screen();
+      EXPECT_EQ(program.received().find('\033'), std::string::npos)
+          << program.received();
       EXPECT_EQ(read_file(dir.data_file()), saved_list());
     }
   }

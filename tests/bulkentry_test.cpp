@@ -47,11 +47,12 @@ TEST(BulkEntryAtTerminal, AnyKeyButLowercaseYStopsAfterOnePerson) {
     ASSERT_TRUE(program.wait_for_program_mode());
     enter_person(program, "Jan", "42", "1.8", k.key);
     EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
-    EXPECT_EQ(program.screen(),
-              clear_screen + "\r\nPodaj nazwe: " + answer_start + "Jan" +
-                  "\r\nPodaj wiek: " + answer_start + "42" +
-                  "\r\nPodaj wysokosc: " + answer_start + "1.8" +
-                  "\r\nCzy dodac nowe dane? (y/n)? " + k.echo + "\r\n");
+    EXPECT_TRUE(program.received().starts_with(clear_screen))
+        << program.received();
+    EXPECT_EQ(program.text(),
+              "\nPodaj nazwe: Jan\nPodaj wiek: 42\nPodaj wysokosc: 1.8"
+              "\nCzy dodac nowe dane? (y/n)? " +
+                  k.echo + "\n");
     EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
   }
 }
@@ -69,9 +70,9 @@ TEST(BulkEntryAtTerminal, TwentyPeopleFillTheTable) {
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
   // The question is asked and answered a twentieth time, and no
   // twenty-first person is asked for.
-  EXPECT_EQ(count_of(program.screen(), "Podaj nazwe: "), 20);
-  EXPECT_EQ(count_of(program.screen(), "(y/n)? y"), 20);
-  EXPECT_TRUE(program.screen().ends_with("(y/n)? y\r\n")) << program.screen();
+  EXPECT_EQ(count_of(program.text(), "Podaj nazwe: "), 20);
+  EXPECT_EQ(count_of(program.text(), "(y/n)? y"), 20);
+  EXPECT_TRUE(program.text().ends_with("(y/n)? y\n")) << program.text();
   EXPECT_EQ(read_file(dir.data_file()), expected);
 }
 
@@ -86,10 +87,9 @@ TEST(BulkEntryAtTerminal, EnterOnAnEmptyNameIsIgnored) {
   program.type("\r");
   enter_person(program, "Ewa", "30", "1.7", "n");
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
-  EXPECT_NE(program.screen().find("(y/n)? y\r\nPodaj nazwe: " + answer_start +
-                                  "Ewa\r\nPodaj wiek: "),
+  EXPECT_NE(program.text().find("(y/n)? y\nPodaj nazwe: Ewa\nPodaj wiek: "),
             std::string::npos)
-      << program.screen();
+      << program.text();
   EXPECT_EQ(read_file(dir.data_file()),
             record_bytes("Jan", 42, 1.8) + record_bytes("Ewa", 30, 1.7));
 }

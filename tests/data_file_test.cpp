@@ -60,8 +60,8 @@ TEST(EntryLockAtTerminal, RefusedRunWaitsForAKey) {
   ASSERT_TRUE(wait_for_file_size(dir.data_file(), 40));
 
   pty_program second(stepentry, dir.path());
-  ASSERT_TRUE(second.wait_for(on_screen(open_failure))) << second.screen();
-  ASSERT_TRUE(second.wait_until_waiting_for_key()) << second.screen();
+  ASSERT_TRUE(second.wait_for(open_failure)) << second.text();
+  ASSERT_TRUE(second.wait_until_waiting_for_key()) << second.text();
   second.type("x");
   EXPECT_TRUE(exited_with(second.wait_for_exit(), 1));
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
@@ -136,11 +136,9 @@ TEST(WriteFailure, FileSizeLimitAtTheTerminalIsShownAndWaitsForAKey) {
       ASSERT_TRUE(program.wait_for("(y/n)? "));
       program.type(i + 1 < c.people ? "y" : "n");
     }
+    EXPECT_TRUE(program.wait_for(write_failure)) << program.text();
     bool waits = program.wait_until_waiting_for_key();
     EXPECT_TRUE(waits) << "ended instead of waiting for a key";
-    EXPECT_NE(program.screen().find(on_screen(write_failure)),
-              std::string::npos)
-        << program.screen();
     if (waits)
       program.type("x");
     int status = program.wait_for_exit();

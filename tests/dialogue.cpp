@@ -7,15 +7,6 @@
 #include "tests/temp_dir.h"
 
 const std::string clear_screen = "\x1B[H\x1B[2J";
-const std::string screen_again = "\x1B[2H\x1B[J\x1B[H\x1B[K";
-const std::string answer_start =
-    "\x1B"
-    "D\x1B[1A\x1B"
-    "7";
-const std::string answer_again =
-    "\x1B"
-    "8\x1B[J";
-
 std::string on_screen(const std::string& text) {
   std::string screen;
   for (char c : text) {
@@ -38,22 +29,34 @@ std::string piped_dialogue(int people) {
 void enter_person(pty_program& program, const std::string& name,
                   const std::string& age, const std::string& height,
                   const std::string& more) {
-  ASSERT_TRUE(program.wait_for("Podaj nazwe: ")) << program.screen();
-  ASSERT_TRUE(program.type_echoed(name)) << program.screen();
+  ASSERT_TRUE(program.wait_for("Podaj nazwe: ")) << program.text();
+  ASSERT_TRUE(program.type_echoed(name)) << program.text();
   program.type("\r");
   finish_person(program, age, height, more);
 }
 
 void finish_person(pty_program& program, const std::string& age,
                    const std::string& height, const std::string& more) {
-  ASSERT_TRUE(program.wait_for("Podaj wiek: ")) << program.screen();
-  ASSERT_TRUE(program.type_echoed(age)) << program.screen();
+  ASSERT_TRUE(program.wait_for("Podaj wiek: ")) << program.text();
+  ASSERT_TRUE(program.type_echoed(age)) << program.text();
   program.type("\r");
-  ASSERT_TRUE(program.wait_for("Podaj wysokosc: ")) << program.screen();
-  ASSERT_TRUE(program.type_echoed(height)) << program.screen();
+  ASSERT_TRUE(program.wait_for("Podaj wysokosc: ")) << program.text();
+  ASSERT_TRUE(program.type_echoed(height)) << program.text();
   program.type("\r");
-  ASSERT_TRUE(program.wait_for("(y/n)? ")) << program.screen();
+  ASSERT_TRUE(program.wait_for("(y/n)? ")) << program.text();
   program.type(more);
+}
+
+std::string answer_shown(const std::string& text, const std::string& prompt,
+                         const std::string& next_prompt) {
+  auto start = text.find(prompt);
+  if (start == std::string::npos)
+    return "(no \"" + prompt + "\" in) " + text;
+  start += prompt.size();
+  auto end = text.find(next_prompt, start);
+  if (end == std::string::npos)
+    return "(no \"" + next_prompt + "\" in) " + text;
+  return text.substr(start, end - start);
 }
 
 std::string shown(const std::string& name, const std::string& age,

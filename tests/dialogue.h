@@ -4,23 +4,14 @@
 
 #include <string>
 
+#include "tests/dialogue_text.h"
+
 class pty_program;
 
-// What clrscr sends to the terminal of the tests (TERM=xterm).
+// What clrscr sends to the terminal of the tests (TERM=xterm), first of
+// all, byte for byte.
 extern const std::string clear_screen;
-// What starts the screen drawn again after a resize or a continue: the
-// window erased from its second row down, then its first row.
-extern const std::string screen_again;
-// What the line input sends before the first character of an answer, in the
-// tests' window of 80 columns: the row below is made (index down, cursor up)
-// for an answer that wraps, and the cursor is saved, to come back to when
-// the answer is shown again.
-extern const std::string answer_start;
-// What it sends to show the answer again: back to the saved cursor, and
-// the rest of the screen cleared.
-extern const std::string answer_again;
-
-// Text as a terminal shows it: each line end arrives as CR LF.
+// Text as a terminal receives it, byte for byte: each line end as CR LF.
 std::string on_screen(const std::string& text);
 
 // The questions an entry program asks for each person, as a pipe gets them.
@@ -35,6 +26,11 @@ void enter_person(pty_program& program, const std::string& name,
 // The same, once the name has been entered.
 void finish_person(pty_program& program, const std::string& age,
                    const std::string& height, const std::string& more);
+
+// The answer after prompt, up to next_prompt, in a dialogue's text: as it
+// was echoed, and drawn again where it was.
+std::string answer_shown(const std::string& text, const std::string& prompt,
+                         const std::string& next_prompt);
 
 // What the listing program prints for a data file holding these bytes, with
 // its output redirected; the run must end with status 0.

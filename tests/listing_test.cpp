@@ -179,14 +179,16 @@ TEST(Listing, AtTerminalWaitsForAKey) {
     pty_program listing(program, dir.path());
     std::string people =
         shown("Jan", "042", "1.80") + shown("Ewa", "030", "1.65");
-    ASSERT_TRUE(listing.wait_for(on_screen(people))) << listing.screen();
+    ASSERT_TRUE(listing.wait_for(people)) << listing.text();
     ASSERT_TRUE(listing.wait_until_waiting_for_key());
     EXPECT_EQ(holds_open(listing.pid(), dir.data_file()), program == steplist);
     listing.type("x");
     int status = listing.wait_for_exit();
 
     EXPECT_TRUE(exited_with(status, 0)) << status;
-    EXPECT_EQ(listing.screen(), clear_screen + on_screen(people) + "\r\n");
+    EXPECT_TRUE(listing.received().starts_with(clear_screen))
+        << listing.received();
+    EXPECT_EQ(listing.text(), people + "\n");
     EXPECT_TRUE(
         same_settings(listing.settings_at_exit(), listing.original_settings()));
   }
@@ -199,7 +201,8 @@ TEST(Listing, DumbTerminalIsNotCleared) {
   ASSERT_TRUE(listing.wait_until_waiting_for_key());
   listing.type("x");
   EXPECT_TRUE(exited_with(listing.wait_for_exit(), 0));
-  EXPECT_EQ(listing.screen(), on_screen(shown("Jan", "042", "1.80")) + "\r\n");
+  EXPECT_EQ(listing.received(),
+            on_screen(shown("Jan", "042", "1.80")) + "\r\n");
 }
 
 struct failure_case {
@@ -228,7 +231,9 @@ TEST(Listing, UnreadableDataFileIsReportedAndWaitsForAKey) {
       ASSERT_TRUE(listing.wait_until_waiting_for_key());
       listing.type("\r");
       EXPECT_TRUE(exited_with(listing.wait_for_exit(), 1));
-      EXPECT_EQ(listing.screen(), clear_screen + message + "\r\n");
+      EXPECT_TRUE(listing.received().starts_with(clear_screen))
+          << listing.received();
+      EXPECT_EQ(listing.text(), message + "\n");
     }
   }
 }
@@ -243,7 +248,7 @@ TEST(StepEntryThenStepList, AtTerminal) {
     const char* prompts[] = {
         "Podaj nazwe: ", "Podaj wiek: ", "Podaj wysokosc: ", "(y/n)? "};
     for (int i = 0; i < 8; ++i) {
-      ASSERT_TRUE(entry.wait_for(prompts[i % 4])) << entry.screen();
+      ASSERT_TRUE(entry.wait_for(prompts[i % 4])) << entry.text();
       ASSERT_TRUE(entry.type_echoed(answers[i]));
       if (i % 4 != 3)
         entry.type("\r");
@@ -254,10 +259,9 @@ TEST(StepEntryThenStepList, AtTerminal) {
   ASSERT_TRUE(list.wait_until_waiting_for_key());
   list.type(" ");
   EXPECT_TRUE(exited_with(list.wait_for_exit(), 0));
-  EXPECT_EQ(list.screen(), clear_screen +
-                               on_screen(shown("Jan", "042", "1.80") +
-                                         shown("Ewa", "030", "1.65")) +
-                               "\r\n");
+  EXPECT_TRUE(list.received().starts_with(clear_screen)) << list.received();
+  EXPECT_EQ(list.text(),
+            shown("Jan", "042", "1.80") + shown("Ewa", "030", "1.65") + "\n");
 }
 
 }  // namespace

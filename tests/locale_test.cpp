@@ -83,10 +83,12 @@ TEST(Locale, EightBitLettersAreKeptTypedAndPiped) {
     program.type("\r");
     finish_person(program, "1", "1", "n");
     EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
-    EXPECT_NE(program.screen().find(answer_start + "J\xF3" + answer_again +
-                                    "J\xF3zef"),
-              std::string::npos)
-        << program.screen();
+    // Each letter is shown as its one byte, and the Backspace takes one
+    // off.
+    std::string line =
+        answer_shown(program.text(), "Podaj nazwe: ", "\nPodaj wiek: ");
+    EXPECT_TRUE(line.starts_with("J\xF3")) << line;
+    EXPECT_TRUE(line.ends_with("J\xF3zef")) << line;
     EXPECT_EQ(read_file(dir.data_file()), record_bytes(jozef_latin2, 1, 1.0));
   }
   {
@@ -163,10 +165,10 @@ TEST(Locale, Utf8NamesAreStoredAsTheListingShowsThem) {
       program.type("\r");
       finish_person(program, "1", "1", "n");
       EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
-      EXPECT_NE(program.screen().find("Podaj nazwe: " + answer_start +
-                                      c.stored + "\r\nPodaj wiek: "),
-                std::string::npos)
-          << program.screen();
+      EXPECT_NE(
+          program.text().find("Podaj nazwe: " + c.stored + "\nPodaj wiek: "),
+          std::string::npos)
+          << program.text();
       EXPECT_EQ(read_file(dir.data_file()), file);
     }
   }
@@ -180,10 +182,15 @@ TEST(Locale, TheCLocaleReadsUtf8) {
   program.type("\xC5\xBC");
   program.type("\x7F");
   program.type("\xC5\xBC");
-  ASSERT_TRUE(program.wait_for(answer_again + "Zo\xC5\xBC"));
+  ASSERT_TRUE(program.wait_until_waiting_for_key());
   program.type("\r");
   finish_person(program, "1", "1", "n");
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+  // Backspace takes the two bytes of the letter off as one.
+  std::string line =
+      answer_shown(program.text(), "Podaj nazwe: ", "\nPodaj wiek: ");
+  EXPECT_TRUE(line.starts_with("Zo\xC5\xBC")) << line;
+  EXPECT_TRUE(line.ends_with("Zo\xC5\xBC")) << line;
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("Zo\xC5\xBC", 1, 1.0));
 }
 

@@ -139,7 +139,7 @@ termios pty_program::current_settings() const {
   return settings;
 }
 
-bool pty_program::read_screen(int wait_ms) {
+bool pty_program::read_output(int wait_ms) {
   if (master_ < 0)
     return false;
   pollfd ready = {master_, POLLIN, 0};
@@ -149,7 +149,8 @@ bool pty_program::read_screen(int wait_ms) {
   ssize_t got = read(master_, chunk, sizeof chunk);
   if (got <= 0)
     return false;
-  screen_.append(chunk, static_cast<std::size_t>(got));
+  received_.append(chunk, static_cast<std::size_t>(got));
+  text_.add(chunk, static_cast<std::size_t>(got));
   return true;
 }
 
@@ -165,7 +166,7 @@ bool pty_program::wait_for_program_mode() {
   while (current_settings().c_lflag & ICANON) {
     if (end.passed())
       return false;
-    read_screen(5);
+    read_output(5);
   }
   return true;
 }
@@ -174,17 +175,18 @@ bool pty_program::wait_for(const std::string& text) {
   deadline end;
   std::string::size_type from = searched_;
   for (;;) {
-    auto found = screen_.find(text, from);
+    const std::string& shown = text_.text();
+    auto found = shown.find(text, from);
     if (found != std::string::npos) {
       searched_ = found + text.size();
       return true;
     }
     // Only text that arrives from now on can complete a match.
-    if (screen_.size() >= text.size())
-      from = std::max(from, screen_.size() - text.size() + 1);
+    if (shown.size() >= text.size())
+      from = std::max(from, shown.size() - text.size() + 1);
     if (end.passed())
       return false;
-    read_screen(end.remaining_ms());
+    read_output(end.remaining_ms());
   }
 }
 
@@ -243,7 +245,7 @@ bool pty_program::wait_until_waiting_for_key() {
       return true;
     if (state == 0 || state == 'Z' || end.passed())
       return false;
-    read_screen(2);
+    read_output(2);
   }
 }
 
@@ -291,8 +293,9 @@ int pty_program::wait_for_exit() {
   // wrote can be read up to its end.
   release_shell();
   deadline end;
-  while (end.remaining_ms() > 0 && read_screen(end.remaining_ms())) {
+  while (end.remaining_ms() > 0 && read_output(end.remaining_ms())) {
   }
+  text_.finish();
   return status;
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/dialogue_text.h"
+
 // How a pty_program starts.
 struct pty_options {
   std::string term = "xterm";
@@ -41,9 +43,14 @@ class pty_program {
   pid_t pid() const {
     return pid_;
   }
-  // All that the program has shown so far, as the terminal received it.
-  const std::string& screen() const {
-    return screen_;
+  // All that the program has written to the terminal so far, byte for
+  // byte.
+  const std::string& received() const {
+    return received_;
+  }
+  // The dialogue's text of it, as dialogue_text gives it.
+  const std::string& text() const {
+    return text_.text();
   }
   // The terminal's settings before the program started.
   const termios& original_settings() const {
@@ -54,7 +61,8 @@ class pty_program {
   // Each wait gives up after a generous deadline and then returns false.
   // Waits until the program has switched the terminal to its own mode.
   bool wait_for_program_mode();
-  // Waits until text appears on the screen after what earlier waits found.
+  // Waits until the dialogue's text shows text after what earlier waits
+  // found.
   bool wait_for(const std::string& text);
   // Waits until the program is stopped.
   bool wait_until_stopped();
@@ -88,7 +96,7 @@ class pty_program {
   }
 
  private:
-  bool read_screen(int wait_ms);
+  bool read_output(int wait_ms);
   bool read_report(int* value, int wait_ms);
   void release_shell();
 
@@ -98,7 +106,8 @@ class pty_program {
   pid_t shell_ = -1;
   pid_t pid_ = -1;
   bool ended_ = false;
-  std::string screen_;
+  std::string received_;
+  dialogue_reader text_;
   std::string::size_type searched_ = 0;
   termios original_{};
   termios at_exit_{};

@@ -589,6 +589,36 @@ TEST_P(Screen, WholeScreenStaysRightWhenTheNameWraps) {
   }
 }
 
+// A window made too short for all that the program wrote shows the latest
+// lines that fit, drawn again at once, with the rows that the answer can
+// still reach kept free below it; made tall again, it shows them all.
+TEST_P(Screen, ShortWindowShowsTheLatestLines) {
+  if (windows_programs())
+    GTEST_SKIP() << "Wine's console keeps its own rows when the terminal "
+                    "it draws in is resized";
+  const people_before& after_jan = first_and_later[1];
+  temp_dir dir;
+  auto session = start_at_name_prompt(GetParam(), dir, after_jan);
+  terminal_session& entry = *session;
+  std::string stored;
+  type_keys(entry, "abcd", stored, [](const std::string&) {});
+  // In 50 columns the name can take two rows, with the question above them.
+  const std::string question = "Czy dodac nowe dane? (y/n)? y\n";
+  entry.resize(50, 3);
+  check_screen(entry, question + name_prompt + stored, "in three rows");
+  type_keys(entry, "e\b\b", stored, [&](const std::string& event) {
+    check_screen(entry, question + name_prompt + stored,
+                 event + " in three rows");
+  });
+  entry.resize(80, 24);
+  check_screen(entry, after_jan.lines + name_prompt + stored,
+               "in 24 rows again");
+  finish_entry(entry, "n");
+  EXPECT_EQ(entry.wait_for_exit(), 0);
+  EXPECT_EQ(read_file(dir.data_file()),
+            record_bytes("Jan", 1, 1.0) + record_bytes(stored, 1, 1.0));
+}
+
 TEST_P(Screen, ListingWaitsForAKey) {
   temp_dir dir;
   write_file(dir.data_file(),

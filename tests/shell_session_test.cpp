@@ -108,6 +108,74 @@ TEST_P(FromBash, ClosingTheWindowEndsTheRunAsAHangUp) {
   }
 }
 
+// Waits until the screen shows exactly these lines, and returns it as it
+// is then.
+std::string screen_showing(terminal_session& session,
+                           const std::string& lines) {
+  std::string screen;
+  wait_until([&] {
+    screen = session.screen();
+    return screen == lines;
+  });
+  return screen;
+}
+
+// Ctrl+Z stops the program and gives the terminal to bash, which writes on
+// it; fg brings the program back, and it draws again over that what it had
+// shown since its clear: the answer so far, the question being asked, the
+// question that waits for a single key.
+TEST_P(FromBash, CtrlZThenFgDrawsTheScreenAgain) {
+  const struct {
+    const char* answers;  // each followed by Enter
+    const char* typed;    // then typed without Enter
+    const char* lines;    // since the clear
+  } stops[] = {
+      {"", "Ja", "\nPodaj nazwe: Ja"},
+      {"Jan", "", "\nPodaj nazwe: Jan\nPodaj wiek: "},
+      {"42 1.8", "",
+       "\nPodaj nazwe: Jan\nPodaj wiek: 42\nPodaj wysokosc: 1.8\n"
+       "Czy dodac nowe dane? (y/n)? "},
+  };
+  temp_dir dir;
+  auto session = GetParam().start(dir.path());
+  ASSERT_TRUE(session->wait_for("$")) << session->screen();
+  session->run_from_prompt(stepentry);
+  ASSERT_TRUE(session->wait_for("Podaj nazwe:")) << session->screen();
+  std::string typed;  // of the name, before the first stop
+  for (const auto& stop : stops) {
+    SCOPED_TRACE(stop.lines);
+    std::string answers = stop.answers;
+    for (std::string::size_type start = 0; start < answers.size();) {
+      std::string::size_type end = answers.find(' ', start);
+      if (end == std::string::npos)
+        end = answers.size();
+      std::string answer = answers.substr(start, end - start);
+      // The name goes on from what was typed before the stop.
+      session->type(
+          answer.substr(answer.starts_with(typed) ? typed.size() : 0));
+      session->press("Enter");
+      start = end + 1;
+    }
+    session->type(stop.typed);
+    typed += stop.typed;
+    std::string lines = trimmed_lines(stop.lines);
+    ASSERT_EQ(screen_showing(*session, lines), lines);
+    session->press("C-z");
+    ASSERT_TRUE(session->wait_for("Stopped")) << session->screen();
+    ASSERT_TRUE(shows_last(*session, "$")) << session->screen();
+    session->type("fg");
+    session->press("Enter");
+    EXPECT_EQ(screen_showing(*session, lines), lines);
+    std::string last_line = stop.lines;
+    last_line.erase(0, last_line.rfind('\n') + 1);
+    EXPECT_EQ(session->cursor_x(), session->cursor_after(last_line));
+  }
+  session->type("n");
+  int status = session->wait_status();
+  EXPECT_TRUE(exited_with(status, 0)) << status;
+  EXPECT_EQ(read_file(dir.data_file()), jan);
+}
+
 const terminal_kind terminals[] = {
     {"tmux", start_bash_in<tmux_session>},
     {"xterm", start_bash_in<xterm_session>},

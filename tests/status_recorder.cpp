@@ -5,8 +5,12 @@
 // A shell that the terminal's hang-up ends cannot tell how its job ended;
 // this recorder lives on instead: it ignores the signals a terminal sends
 // (SIGHUP, SIGINT, SIGQUIT), and the command starts with them at their
-// default action, as from a login shell's prompt.
+// default action, as from a login shell's prompt. Ctrl+Z stops the
+// recorder only once the command has stopped, so that the shell, which
+// watches the recorder, sees its job stopped when the command is.
+#include <errno.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <exception>
@@ -14,23 +18,43 @@
 
 #include "tests/process.h"
 
+namespace {
+
+// Stops the recorder as the command was stopped, by the same signal.
+void stop_like_the_command(int signal_number) {
+  struct sigaction stop = {};
+  struct sigaction before;
+  stop.sa_handler = SIG_DFL;
+  sigaction(signal_number, &stop, &before);
+  raise(signal_number);
+  sigaction(signal_number, &before, nullptr);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: status_recorder FILE COMMAND...\n");
     return 2;
   }
-  for (int signal_number : {SIGHUP, SIGINT, SIGQUIT})
+  for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTSTP})
     signal(signal_number, SIG_IGN);
   process_setup command;
   command.words.assign(argv + 2, argv + argc);
-  int status;
+  pid_t child;
   try {
-    status = wait_for_process(start_process(command));
+    child = start_process(command);
   } catch (const std::exception&) {
     return 1;
   }
-  if (status == -1)
-    return 1;
+  int status;
+  do {
+    while (waitpid(child, &status, WUNTRACED) < 0)
+      if (errno != EINTR)
+        return 1;
+    if (WIFSTOPPED(status))
+      stop_like_the_command(WSTOPSIG(status));
+  } while (WIFSTOPPED(status));
   // Written whole under another name first, so that a reader never sees
   // half of it.
   std::string part = std::string(argv[1]) + ".part";

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/harness.h"
 
@@ -22,14 +23,13 @@ TEST(StepEntryAtTerminal, TwoPeopleTypedKeyByKey) {
   int status = program.wait_for_exit();
 
   EXPECT_TRUE(exited_with(status, 0)) << status;
-  EXPECT_EQ(program.screen(),
-            clear_screen + "\r\nPodaj nazwe: " + answer_start + "Jan" +
-                "\r\nPodaj wiek: " + answer_start + "42" +
-                "\r\nPodaj wysokosc: " + answer_start + "1.8" +
-                "\r\nCzy dodac nowe dane? (y/n)? y" + "\r\nPodaj nazwe: " +
-                answer_start + "Ewa" + "\r\nPodaj wiek: " + answer_start +
-                "30" + "\r\nPodaj wysokosc: " + answer_start + "1.65" +
-                "\r\nCzy dodac nowe dane? (y/n)? n\r\n");
+  EXPECT_TRUE(program.received().starts_with(clear_screen))
+      << program.received();
+  EXPECT_EQ(program.text(),
+            "\nPodaj nazwe: Jan\nPodaj wiek: 42\nPodaj wysokosc: 1.8"
+            "\nCzy dodac nowe dane? (y/n)? y"
+            "\nPodaj nazwe: Ewa\nPodaj wiek: 30\nPodaj wysokosc: 1.65"
+            "\nCzy dodac nowe dane? (y/n)? n\n");
   EXPECT_EQ(read_file(dir.data_file()),
             record_bytes("Jan", 42, 1.8) + record_bytes("Ewa", 30, 1.65));
   EXPECT_TRUE(
@@ -38,29 +38,37 @@ TEST(StepEntryAtTerminal, TwoPeopleTypedKeyByKey) {
 
 struct editing_case {
   const char* what;
-  std::string keys;   // typed at the name prompt, before Enter
-  std::string name;   // as stored
-  std::string shown;  // between the name prompt and the next line
+  std::string keys;  // typed at the name prompt, before Enter
+  std::string name;  // as stored, and as the name line shows it last
+  // Where set, a joiner is only ever shown with this after it.
+  std::string joined;
 };
+
+// Whether every joiner in text has joined after it.
+bool joiners_followed_by(const std::string& text, const std::string& joined) {
+  const std::string joiner = "\u200D";
+  for (auto at = text.find(joiner); at != std::string::npos;
+       at = text.find(joiner, at + 1)) {
+    if (text.compare(at + joiner.size(), joined.size(), joined) != 0)
+      return false;
+  }
+  return true;
+}
 
 TEST(StepEntryAtTerminal, EditingTheName) {
   const editing_case cases[] = {
       {"backspace over a two-byte character",
        "Zo\xC5\xBC\x7F"
        "e",
-       "Zoe", answer_start + "Zo\xC5\xBC" + answer_again + "Zoe"},
-      {"arrows leave no trace", "Ja\x1B[D\x1B[C\x1B[An", "Jan",
-       answer_start + "Jan"},
+       "Zoe", ""},
+      {"arrows leave no trace", "Ja\x1B[D\x1B[C\x1B[An", "Jan", ""},
       {"the twenty-first character is refused", "abcdefghijklmnopqrstu",
-       "abcdefghijklmnopqrst", answer_start + "abcdefghijklmnopqrst\a"},
+       "abcdefghijklmnopqrst", ""},
       // The screen never shows a joiner at the end, and the stored name
       // does not end in one either.
       {"a joiner left by a refused emoji is not stored",
        "abcd\U0001F468\u200D\U0001F469\u200D\U0001F467",
-       "abcd\U0001F468\u200D\U0001F469",
-       answer_start + "abcd\U0001F468" + answer_again + "abcd\U0001F468" +
-           answer_again + "abcd\U0001F468\u200D\U0001F469" + answer_again +
-           "abcd\U0001F468\u200D\U0001F469\a"},
+       "abcd\U0001F468\u200D\U0001F469", "\U0001F469"},
   };
   for (const editing_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -70,23 +78,32 @@ TEST(StepEntryAtTerminal, EditingTheName) {
     ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
     // One key per write: an escape sequence arrives whole, as from a
     // keyboard.
+    std::vector<std::string> sequences;
     for (std::size_t i = 0; i < c.keys.size();) {
       std::size_t length = 1;
       unsigned char lead = static_cast<unsigned char>(c.keys[i]);
-      if (lead == 0x1B)
+      if (lead == 0x1B) {
         length = 3;
-      else if (lead >= 0xC0)
+        sequences.push_back(c.keys.substr(i, length));
+      } else if (lead >= 0xC0) {
         length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+      }
       program.type(c.keys.substr(i, length));
       i += length;
     }
     program.type("\r");
     finish_person(program, "1", "1", "n");
     EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
-    EXPECT_NE(
-        program.screen().find("Podaj nazwe: " + c.shown + "\r\nPodaj wiek: "),
-        std::string::npos)
-        << program.screen();
+    std::string line =
+        answer_shown(program.text(), "Podaj nazwe: ", "\nPodaj wiek: ");
+    EXPECT_TRUE(line.ends_with(c.name)) << line;
+    if (!c.joined.empty()) {
+      EXPECT_TRUE(joiners_followed_by(line, c.joined)) << line;
+    }
+    // The keys' escape sequences are not echoed back to the terminal.
+    for (const std::string& sequence : sequences)
+      EXPECT_EQ(program.received().find(sequence), std::string::npos)
+          << program.received();
     EXPECT_EQ(read_file(dir.data_file()), record_bytes(c.name, 1, 1.0));
   }
 }
@@ -106,19 +123,21 @@ TEST(StepEntryAtTerminal, DumbTerminalBackspacesByUnicodeWidth) {
   program.type("x\r");
   finish_person(program, "1", "1", "n");
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
-  EXPECT_NE(program.screen().find("Podaj nazwe: \xE6\x97\xA5"
-                                  "e\xCC\x81\b \b"
-                                  "\b \b\b \bx\r\nPodaj wiek: "),
+  EXPECT_NE(program.received().find("Podaj nazwe: \xE6\x97\xA5"
+                                    "e\xCC\x81\b \b"
+                                    "\b \b\b \bx\r\nPodaj wiek: "),
             std::string::npos)
-      << program.screen();
+      << program.received();
+  EXPECT_EQ(program.received().find('\x1B'), std::string::npos)
+      << program.received();
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("x", 1, 1.0));
 }
 
-// When the window changes size, the program clears it at once and draws
-// again what it wrote since the clear, as much as fits with the rows the
-// answer can reach, the answer being typed last; a key typed meanwhile
-// follows it. The same while it waits for a single key. The terminal is
-// never asked where its cursor is.
+// When the window changes size, the program draws again at once what it
+// wrote since the clear, as much as fits, the answer being typed last; a
+// key typed meanwhile follows it. The same while it waits for a single key.
+// The terminal is never asked where its cursor is. How the window then
+// looks is for the screen tests in real terminals.
 TEST(StepEntryAtTerminal, ResizeDrawsTheScreenAgainAtOnce) {
   temp_dir dir;
   pty_program program(stepentry, dir.path());
@@ -127,30 +146,31 @@ TEST(StepEntryAtTerminal, ResizeDrawsTheScreenAgainAtOnce) {
   ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
   ASSERT_TRUE(program.type_echoed("abcd"));
   const std::string jan =
-      "\r\nPodaj nazwe: Jan\r\nPodaj wiek: 42\r\nPodaj wysokosc: 1.8"
-      "\r\nCzy dodac nowe dane? (y/n)? y";
+      "\nPodaj nazwe: Jan\nPodaj wiek: 42\nPodaj wysokosc: 1.8"
+      "\nCzy dodac nowe dane? (y/n)? y";
   program.resize(40, 24);
   program.type("x");
-  ASSERT_TRUE(program.wait_for(
-      screen_again + jan + "\r\nPodaj nazwe: " + answer_start + "abcd" + "x"));
+  ASSERT_TRUE(program.wait_for(jan + "\nPodaj nazwe: abcdx")) << program.text();
+  // The answer is shown again without the x.
   program.type("\x7F");
-  ASSERT_TRUE(program.wait_for(answer_again + "abcd"));
+  ASSERT_TRUE(program.wait_for("abcd")) << program.text();
   // Three rows: the question above and the name's two, the oldest lines
   // left out.
+  const std::string fits = "Czy dodac nowe dane? (y/n)? y\nPodaj nazwe: abcd";
+  std::string::size_type before = program.text().size();
   program.resize(50, 3);
-  ASSERT_TRUE(program.wait_for(
-      screen_again + "Czy dodac nowe dane? (y/n)? y\r\nPodaj nazwe: " +
-      answer_start + "abcd"));
+  ASSERT_TRUE(program.wait_for(fits)) << program.text();
+  EXPECT_EQ(program.text().substr(before), fits);
   program.type("\r");
   finish_person(program, "1", "1", "");
   program.resize(30, 24);
-  ASSERT_TRUE(program.wait_for(screen_again + jan +
-                               "\r\nPodaj nazwe: abcd\r\nPodaj wiek: 1"
-                               "\r\nPodaj wysokosc: 1"
-                               "\r\nCzy dodac nowe dane? (y/n)? "));
+  ASSERT_TRUE(program.wait_for(jan + "\nPodaj nazwe: abcd\nPodaj wiek: 1"
+                                     "\nPodaj wysokosc: 1"
+                                     "\nCzy dodac nowe dane? (y/n)? "))
+      << program.text();
   program.type("n");
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
-  EXPECT_EQ(program.screen().find("\x1B[6n"), std::string::npos);
+  EXPECT_EQ(program.received().find("\x1B[6n"), std::string::npos);
   EXPECT_EQ(read_file(dir.data_file()),
             record_bytes("Jan", 42, 1.8) + record_bytes("abcd", 1, 1.0));
 }
@@ -203,10 +223,10 @@ TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
 
   program.resume();
   ASSERT_TRUE(program.wait_for_program_mode());
-  // The shell has written on the screen meanwhile: it is cleared, and the
-  // program's lines are drawn again, with the prompt and the kept text.
-  ASSERT_TRUE(program.wait_for(screen_again +
-                               "\r\nPodaj nazwe: " + answer_start + "Ja"));
+  // The shell has written on the screen meanwhile: the program's lines are
+  // drawn again over it (FromBash.CtrlZThenFgDrawsTheScreenAgain shows
+  // them), with the prompt and the kept text.
+  ASSERT_TRUE(program.wait_for("\nPodaj nazwe: Ja")) << program.text();
   ASSERT_TRUE(program.type_echoed("n"));
   program.type("\r");
   // Stopped before anything is typed: the prompt alone comes back.
@@ -214,8 +234,8 @@ TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
   program.type("\x1A");
   ASSERT_TRUE(program.wait_until_stopped());
   program.resume();
-  ASSERT_TRUE(program.wait_for(screen_again + "\r\nPodaj nazwe: Jan" +
-                               "\r\nPodaj wiek: "));
+  ASSERT_TRUE(program.wait_for("\nPodaj nazwe: Jan\nPodaj wiek: "))
+      << program.text();
   ASSERT_TRUE(program.wait_until_waiting_for_key());
   ASSERT_TRUE(program.type_echoed("42"));
   program.type("\r");
@@ -227,9 +247,11 @@ TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
   program.type("\x1A");
   ASSERT_TRUE(program.wait_until_stopped());
   program.resume();
-  ASSERT_TRUE(program.wait_for(screen_again + "\r\nPodaj nazwe: Jan" +
-                               "\r\nPodaj wiek: 42\r\nPodaj wysokosc: 1.8" +
-                               "\r\nCzy dodac nowe dane? (y/n)? "));
+  ASSERT_TRUE(
+      program.wait_for("\nPodaj nazwe: Jan\nPodaj wiek: 42"
+                       "\nPodaj wysokosc: 1.8"
+                       "\nCzy dodac nowe dane? (y/n)? "))
+      << program.text();
   program.type("n");
 
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));

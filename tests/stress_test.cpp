@@ -41,8 +41,7 @@ TEST(Stress, StepListMemoryDoesNotGrowWithTheFile) {
     char age[16];
     std::snprintf(age, sizeof age, "%03d", last % 100);
     pty_program listing(steplist, dir.path());
-    ASSERT_TRUE(
-        listing.wait_for(on_screen(shown(person_name(last), age, "1.75"))));
+    ASSERT_TRUE(listing.wait_for(shown(person_name(last), age, "1.75")));
     ASSERT_TRUE(listing.wait_until_waiting_for_key());
     peak[run] = peak_memory_kb(listing.pid());
     listing.type("x");

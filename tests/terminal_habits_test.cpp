@@ -219,25 +219,23 @@ struct typed_answers {
   bool pasted;       // all at once, else key by key with the program waiting
   std::string piped;
   std::string file;
-  std::string shown;  // on the screen
+  std::string shown;  // in the dialogue's text
 };
 
 TEST(EntryAtTerminal, EnterAtAnEmptyNameIsIgnored) {
   const std::string readme = "Jan\n42\n1.8\ny\nEwa\n30\n1.65\nn\n";
   // The ignored Enters echo nothing: the name follows its prompt.
-  const std::string ewa_shown =
-      "(y/n)? y\r\nPodaj nazwe: " + answer_start + "Ewa\r\nPodaj wiek: ";
+  const std::string ewa_shown = "(y/n)? y\nPodaj nazwe: Ewa\nPodaj wiek: ";
   const typed_answers cases[] = {
       {"the read-me's example pasted", "Jan\r42\r1.8\ry\rEwa\r30\r1.65\rn\r",
        true, readme, jan + ewa, ewa_shown},
       {"Enter after y, typed", "Jan\r42\r1.8\ry\rEwa\r30\r1.65\rn", false,
        readme, jan + ewa, ewa_shown},
       {"Enter three times before the first name", "\r\r\rJan\r42\r1.8\rn",
-       false, "Jan\n42\n1.8\nn\n", jan,
-       "\r\nPodaj nazwe: " + answer_start + "Jan\r\nPodaj wiek: "},
+       false, "Jan\n42\n1.8\nn\n", jan, "\nPodaj nazwe: Jan\nPodaj wiek: "},
       {"empty age and height are still answers", "Jan\r\r\rn", false,
        "Jan\n\n\nn\n", record_bytes("Jan", 0, 0.0),
-       "Jan\r\nPodaj wiek: \r\nPodaj wysokosc: \r\nCzy"},
+       "Jan\nPodaj wiek: \nPodaj wysokosc: \nCzy"},
   };
   for (const std::string& name : {stepentry, bulkentry}) {
     for (const typed_answers& c : cases) {
@@ -261,8 +259,8 @@ TEST(EntryAtTerminal, EnterAtAnEmptyNameIsIgnored) {
       }
       EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
       EXPECT_EQ(read_file(dir.data_file()), c.file);
-      EXPECT_NE(program.screen().find(c.shown), std::string::npos)
-          << program.screen();
+      EXPECT_NE(program.text().find(c.shown), std::string::npos)
+          << program.text();
     }
   }
 }

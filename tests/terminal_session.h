@@ -35,6 +35,8 @@ class terminal_session {
   virtual int cursor_x() = 0;
   // Changes the window's width, as a person dragging its edge does.
   virtual void resize(int columns) = 0;
+  // Changes its width and its height.
+  virtual void resize(int columns, int rows) = 0;
   // Where the terminal leaves the cursor after it was sent these bytes in a
   // fresh window of the program's width.
   virtual int cursor_after(const std::string& bytes) = 0;

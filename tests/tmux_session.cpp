@@ -72,15 +72,20 @@ std::string tmux_session::joined_screen() {
 // quarter of a second: a resize soon after another reaches the program's
 // terminal only later. Until then the screen shows tmux's reflow alone.
 void tmux_session::resize(int columns) {
-  tmux({"resize-window", "-t", "people:0", "-x", std::to_string(columns)});
+  resize(columns, std::stoi(shown("people:0", "#{window_height}")));
+}
+
+void tmux_session::resize(int columns, int rows) {
+  tmux({"resize-window", "-t", "people:0", "-x", std::to_string(columns), "-y",
+        std::to_string(rows)});
   std::string tty = shown("people:0", "#{pane_tty}");
   wait_until([&] {
     int terminal = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     if (terminal < 0)
       return false;
     winsize size{};
-    bool told =
-        ioctl(terminal, TIOCGWINSZ, &size) == 0 && size.ws_col == columns;
+    bool told = ioctl(terminal, TIOCGWINSZ, &size) == 0 &&
+                size.ws_col == columns && size.ws_row == rows;
     close(terminal);
     return told;
   });

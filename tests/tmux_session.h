@@ -26,6 +26,7 @@ class tmux_session : public terminal_session {
   std::string joined_screen() override;
   int cursor_x() override;
   void resize(int columns) override;
+  void resize(int columns, int rows) override;
   // tmux shows the bytes in a window of its own.
   int cursor_after(const std::string& bytes) override;
   // The rows that have gone up into tmux's scrollback.

@@ -305,7 +305,8 @@ void xterm_window::close_window() {
   xdotool({"windowkill", window_});
 }
 
-void xterm_window::resize(int columns) {
+void xterm_window::resize(int columns, int rows) {
+  rows_ = rows;
   // In the window's own units, columns and rows; xdotool waits until the
   // window has its new size.
   xdotool({"windowsize", "--usehints", "--sync", window_,
@@ -360,8 +361,13 @@ int xterm_session::cursor_x() {
 }
 
 void xterm_session::resize(int columns) {
-  window_.resize(columns);
+  resize(columns, rows_);
+}
+
+void xterm_session::resize(int columns, int rows) {
+  window_.resize(columns, rows);
   columns_ = columns;
+  rows_ = rows;
 }
 
 void xterm_session::close_window() {

@@ -62,7 +62,7 @@ class xterm_window {
   };
   // What the window shows now.
   view look();
-  void resize(int columns);
+  void resize(int columns, int rows);
   // Closes the window, as its close button does: xterm ends.
   void close_window();
 
@@ -91,6 +91,7 @@ class xterm_session : public terminal_session {
   std::string joined_screen() override;
   int cursor_x() override;
   void resize(int columns) override;
+  void resize(int columns, int rows) override;
   // xterm shows the bytes in a window of its own on the same server.
   int cursor_after(const std::string& bytes) override;
   void close_window() override;
