@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/harness.h"
 
@@ -61,19 +62,17 @@ TEST(BulkEntryAtTerminal, TwentyPeopleFillTheTable) {
   temp_dir dir;
   pty_program program(bulkentry, dir.path());
   ASSERT_TRUE(program.wait_for_program_mode());
-  std::string expected;
-  for (int i = 0; i < 20; ++i) {
-    std::string name = "Osoba " + std::to_string(i);
-    enter_person(program, name, std::to_string(20 + i), "1.7", "y");
-    expected += record_bytes(name, 20 + i, 1.7);
-  }
+  const std::vector<person> people = numbered_people(20);
+  for (const person& someone : people)
+    enter_person(program, someone.name, age_answer(someone),
+                 height_answer(someone), "y");
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
   // The question is asked and answered a twentieth time, and no
   // twenty-first person is asked for.
   EXPECT_EQ(count_of(program.text(), "Podaj nazwe: "), 20);
   EXPECT_EQ(count_of(program.text(), "(y/n)? y"), 20);
   EXPECT_TRUE(program.text().ends_with("(y/n)? y\n")) << program.text();
-  EXPECT_EQ(read_file(dir.data_file()), expected);
+  EXPECT_EQ(read_file(dir.data_file()), records_for(people));
 }
 
 // An Enter on the empty name, as after the y, is not taken for a name: it
@@ -166,16 +165,6 @@ TEST(BulkEntryThroughPipes, FullDiskIsReported) {
             piped_dialogue(2) + "\n Nie mozna zapisac pliku fwrite.bin");
 }
 
-std::string people_answers(int count, const std::string& last_key) {
-  std::string answers;
-  for (int i = 0; i < count; ++i) {
-    answers += "Osoba " + std::to_string(i) + "\n" + std::to_string(i) +
-               "\n1." + std::to_string(i) + "\n";
-    answers += i + 1 < count ? "y\n" : last_key;
-  }
-  return answers;
-}
-
 struct answers_case {
   const char* what;
   std::string answers;
@@ -190,7 +179,7 @@ const answers_case answer_cases[] = {
      "\xC5\xBC"
      "aba\n-5\n-0.001\ny\n\n99999999999\nabc\nn\n"},
     {"input ends in the middle of a person", "Jan\n42\n1.8\ny\nEwa\n30\n"},
-    {"twenty people", people_answers(20, "n\n")},
+    {"twenty people", answers_for(numbered_people(20))},
 };
 
 struct entry_run {
@@ -221,7 +210,7 @@ TEST(BothPairs, EntryProgramsWriteTheSameFileAndListersShowItAlike) {
 }
 
 TEST(BothPairs, OnlyStepEntryGoesPastTwentyPeople) {
-  std::string answers = people_answers(25, "n\n");
+  std::string answers = answers_for(numbered_people(25));
   entry_run step = enter(stepentry, answers);
   entry_run bulk = enter(bulkentry, answers);
   EXPECT_EQ(step.file.size(), 1000u);

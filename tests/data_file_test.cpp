@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/harness.h"
 
@@ -67,21 +68,6 @@ TEST(EntryLockAtTerminal, RefusedRunWaitsForAKey) {
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
 }
 
-std::string answers_for(int people) {
-  std::string answers;
-  for (int i = 0; i < people; ++i)
-    answers += "P" + std::to_string(i) + "\n" + std::to_string(i) + "\n1.5\n" +
-               (i + 1 < people ? "y\n" : "n\n");
-  return answers;
-}
-
-std::string records_for(int people) {
-  std::string records;
-  for (int i = 0; i < people; ++i)
-    records += record_bytes("P" + std::to_string(i), i, 1.5);
-  return records;
-}
-
 struct limit_case {
   const char* what;
   const std::string& program;
@@ -103,14 +89,15 @@ TEST(WriteFailure, FileSizeLimitInsideARecordLeavesWholeRecordsOnly) {
     SCOPED_TRACE(c.what);
     temp_dir dir;
     run_result result = run_piped_with_file_size_limit(
-        c.program, dir.path(), answers_for(c.people), c.limit);
+        c.program, dir.path(), answers_for(numbered_people(c.people)), c.limit);
     EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
     if (c.program == stepentry)
       EXPECT_EQ(result.output, piped_dialogue(c.whole_records) +
                                    questions_before_the_write + write_failure);
     else
       EXPECT_EQ(result.output, piped_dialogue(c.people) + write_failure);
-    EXPECT_EQ(read_file(dir.data_file()), records_for(c.whole_records));
+    EXPECT_EQ(read_file(dir.data_file()),
+              records_for(numbered_people(c.whole_records)));
   }
 }
 
@@ -126,10 +113,11 @@ TEST(WriteFailure, FileSizeLimitAtTheTerminalIsShownAndWaitsForAKey) {
     pty_options options;
     options.file_size_limit = c.limit;
     pty_program program(c.program, dir.path(), options);
+    const std::vector<person> people = numbered_people(c.people);
     for (int i = 0; i < c.people; ++i) {
       ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
-      program.type("P" + std::to_string(i) + "\r" + std::to_string(i) +
-                   "\r1.5\r");
+      program.type(people[i].name + "\r" + age_answer(people[i]) + "\r" +
+                   height_answer(people[i]) + "\r");
       // stepentry writes each person before it asks whether to add more.
       if (c.program == stepentry && i == c.whole_records)
         break;
@@ -143,7 +131,8 @@ TEST(WriteFailure, FileSizeLimitAtTheTerminalIsShownAndWaitsForAKey) {
       program.type("x");
     int status = program.wait_for_exit();
     EXPECT_TRUE(exited_with(status, 1)) << status;
-    EXPECT_EQ(read_file(dir.data_file()), records_for(c.whole_records));
+    EXPECT_EQ(read_file(dir.data_file()),
+              records_for(numbered_people(c.whole_records)));
   }
 }
 
@@ -192,7 +181,7 @@ TEST(WriteFailure, FullDiskLeavesWholeRecordsOnly) {
   // no mount point of its own), the file size limit above stands in for it.
   if (!disk.error().empty())
     GTEST_SKIP() << disk.error();
-  const int people = 2000;
+  const std::vector<person> people = numbered_people(2000);
   run_result result = run_piped(stepentry, dir.path(), answers_for(people));
   std::string file = read_file(dir.data_file());
   int whole_records = static_cast<int>(file.size() / 40);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "record/person_record.h"
 #include "tests/harness.h"
@@ -20,23 +21,6 @@ const std::string bulklist = program_path("bulklist");
 const std::string stepentry = program_path("stepentry");
 const std::string listers[] = {steplist, bulklist};
 
-std::string numbered_records(int count) {
-  std::string records;
-  for (int i = 0; i < count; ++i)
-    records += record_bytes("Osoba " + std::to_string(i), i, 1.5);
-  return records;
-}
-
-std::string numbered_listing(int count) {
-  std::string listing;
-  for (int i = 0; i < count; ++i) {
-    char age[16];
-    std::snprintf(age, sizeof age, "%03d", i);
-    listing += shown("Osoba " + std::to_string(i), age, "1.50");
-  }
-  return listing;
-}
-
 struct listing_case {
   const char* what;
   std::string file;
@@ -46,8 +30,9 @@ struct listing_case {
 const listing_case listing_cases[] = {
     {"an empty file", "", ""},
     {"one person", record_bytes("Jan", 42, 1.8), shown("Jan", "042", "1.80")},
-    {"a partial record after two", numbered_records(2) + std::string(20, 'x'),
-     numbered_listing(2)},
+    {"a partial record after two",
+     records_for(numbered_people(2)) + std::string(20, 'x'),
+     listing_for(numbered_people(2))},
     {"a name of exactly twenty characters",
      record_bytes("abcdefghijklmnopqrst", 1, 1.0),
      shown("abcdefghijklmnopqrst", "001", "1.00")},
@@ -100,33 +85,26 @@ TEST(Listing, BothProgramsListFilesFixedByteForByte) {
 }
 
 TEST(Listing, OnlyStepListGoesPastTwentyPeople) {
-  EXPECT_EQ(listing_of(steplist, numbered_records(25)), numbered_listing(25));
-  EXPECT_EQ(listing_of(bulklist, numbered_records(25)), numbered_listing(20));
+  const std::string file = records_for(numbered_people(25));
+  EXPECT_EQ(listing_of(steplist, file), listing_for(numbered_people(25)));
+  EXPECT_EQ(listing_of(bulklist, file), listing_for(numbered_people(20)));
 }
 
 // Thousands of people fill the output block several times over; names of
 // every length move where it ends.
 TEST(Listing, ALongListingIsShownWholeAndInOrder) {
-  std::string file;
-  std::string listing;
-  for (int i = 0; i < 5000; ++i) {
-    std::string name = "Osoba " + std::to_string(i) + std::string(i % 15, 'x');
-    file += record_bytes(name, i % 120, 1.5 + i % 7);
-    char age[16];
-    std::snprintf(age, sizeof age, "%03d", i % 120);
-    char height[16];
-    std::snprintf(height, sizeof height, "%.2f", 1.5 + i % 7);
-    listing += shown(name, age, height);
-  }
-  EXPECT_EQ(listing_of(steplist, file), listing);
+  std::vector<person> people;
+  for (int i = 0; i < 5000; ++i)
+    people.push_back({"Osoba " + std::to_string(i) + std::string(i % 15, 'x'),
+                      i % 120, 1.5 + i % 7});
+  EXPECT_EQ(listing_of(steplist, records_for(people)), listing_for(people));
 }
 
 // A data file past 2 GiB needs 64-bit file offsets, on 32-bit x86 and on
 // Windows too. The file is sparse: three people, then zeros.
 TEST(Listing, BothProgramsOpenAFileLargerThanTwoGiB) {
   temp_dir dir;
-  std::string people = numbered_records(3);
-  write_file(dir.data_file(), people);
+  write_file(dir.data_file(), records_for(numbered_people(3)));
   const off_t large = (off_t{1} << 31) + 2 * static_cast<off_t>(record_size);
   ASSERT_EQ(truncate(dir.data_file().c_str(), large), 0);
   std::string empty_people;
@@ -134,11 +112,12 @@ TEST(Listing, BothProgramsOpenAFileLargerThanTwoGiB) {
     empty_people += shown("", "000", "0.00");
   run_result bulk = run_without_input(bulklist, dir.path());
   EXPECT_TRUE(exited_with(bulk.status, 0));
-  EXPECT_EQ(bulk.output, numbered_listing(3) + empty_people);
+  EXPECT_EQ(bulk.output, listing_for(numbered_people(3)) + empty_people);
   // steplist would list a hundred million people: its start is enough.
   std::string output = dir.file("steplist.txt");
   pid_t step = start_with_output_to(steplist, dir.path(), output);
-  std::string start = numbered_listing(3) + shown("", "000", "0.00");
+  std::string start =
+      listing_for(numbered_people(3)) + shown("", "000", "0.00");
   // Until it has shown that much, ends, or a generous deadline passes.
   auto shown_so_far = [&output] {
     std::error_code no_file_yet;
@@ -162,7 +141,7 @@ TEST(Listing, UnwritableOutputEndsWithStatusOne) {
   for (const std::string& program : listers) {
     SCOPED_TRACE(program);
     temp_dir dir;
-    write_file(dir.data_file(), numbered_records(2));
+    write_file(dir.data_file(), records_for(numbered_people(2)));
     EXPECT_TRUE(
         exited_with(run_with_output_to(program, dir.path(), "/dev/full"), 1));
   }

@@ -651,14 +651,11 @@ TEST_P(Screen, ListingStaysRightThroughResizes) {
     GTEST_SKIP() << "Wine's console keeps its own rows when the terminal "
                     "it draws in is resized";
   temp_dir dir;
-  std::string file;
-  std::string listing;
-  for (int i = 0; i < 12; ++i) {
-    std::string name = "Aleksandra Nowak " + std::to_string(100 + i);
-    file += record_bytes(name, 42, 1.8);
-    listing += shown(name, "042", "1.80");
-  }
-  write_file(dir.data_file(), file);
+  std::vector<person> people;
+  for (int i = 0; i < 12; ++i)
+    people.push_back({"Aleksandra Nowak " + std::to_string(100 + i), 42, 1.8});
+  const std::string listing = listing_for(people);
+  write_file(dir.data_file(), records_for(people));
   auto session = start(steplist, dir.path());
   terminal_session& list = *session;
   ASSERT_TRUE(list.wait_for("Nowak 111"));

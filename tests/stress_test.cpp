@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -22,26 +21,22 @@ const std::string stepentry = program_path("stepentry");
 const std::string bulkentry = program_path("bulkentry");
 const std::string steplist = program_path("steplist");
 
-std::string person_name(int i) {
-  return "Osoba " + std::to_string(i);
-}
-
 TEST(Stress, StepListMemoryDoesNotGrowWithTheFile) {
   long peak[2];
   const int counts[2] = {1000, 1000000};
   for (int run = 0; run < 2; ++run) {
     temp_dir dir;
     std::string records;
-    for (int i = 0; i < counts[run]; ++i)
-      records += record_bytes(person_name(i), i % 100, 1.75);
+    for (int i = 0; i < counts[run]; ++i) {
+      person someone = numbered_person(i);
+      records += record_bytes(someone.name, someone.age, someone.height);
+    }
     write_file(dir.data_file(), records);
     records.clear();
 
-    int last = counts[run] - 1;
-    char age[16];
-    std::snprintf(age, sizeof age, "%03d", last % 100);
     pty_program listing(steplist, dir.path());
-    ASSERT_TRUE(listing.wait_for(shown(person_name(last), age, "1.75")));
+    ASSERT_TRUE(
+        listing.wait_for(listing_for({numbered_person(counts[run] - 1)})));
     ASSERT_TRUE(listing.wait_until_waiting_for_key());
     peak[run] = peak_memory_kb(listing.pid());
     listing.type("x");
@@ -170,12 +165,9 @@ TEST(Stress, EntryRunKilledAtRandomMomentsKeepsOnlyWholeRecords) {
                  std::to_string(run));
     // Answers that never end the run: bulkentry never reaches its 20th
     // person.
-    std::string answers;
-    std::string records;
-    for (int i = 0; i < (step ? 200 : 19); ++i) {
-      answers += person_name(i) + "\n" + std::to_string(i) + "\n1.7\ny\n";
-      records += record_bytes(person_name(i), i, 1.7);
-    }
+    const std::vector<person> people = numbered_people(step ? 200 : 19);
+    const std::string answers = answers_for(people, "y\n");
+    const std::string records = records_for(people);
     std::size_t kill_after =
         std::uniform_int_distribution<std::size_t>(0, answers.size())(random);
 
@@ -228,13 +220,10 @@ TEST(Stress, EntryRunsStartedTogetherLeaveOneRunsPeopleWhole) {
     std::vector<std::string> answers(count);
     std::vector<std::string> records(count);
     for (int run = 0; run < count; ++run) {
-      for (int i = 0; i < people; ++i) {
-        std::string name = "Run " + std::to_string(run) + " " + person_name(i);
-        answers[run] += name + "\n" + std::to_string(i) + "\n" +
-                        std::to_string(run) + ".5\n" +
-                        (i + 1 < people ? "y\n" : "n\n");
-        records[run] += record_bytes(name, i, run + 0.5);
-      }
+      std::vector<person> runs_people =
+          numbered_people(people, "Run " + std::to_string(run) + " Osoba ");
+      answers[run] = answers_for(runs_people);
+      records[run] = records_for(runs_people);
     }
 
     temp_dir dir;
