@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "tests/dialogue_text.h"
-
 class pty_program;
 
 // What clrscr sends to the terminal of the tests (TERM=xterm), first of

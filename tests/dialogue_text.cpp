@@ -55,11 +55,17 @@ void dialogue_reader::add(const char* bytes, std::size_t size) {
       at += length;
     } else if (c == bell) {
       ++at;
-    } else if (c == '\r' && at + 1 == waiting_.size()) {
-      break;
-    } else if (c == '\r' && waiting_[at + 1] == '\n') {
-      text_ += '\n';
-      at += 2;
+    } else if (c == '\r') {
+      std::size_t end = waiting_.find_first_not_of('\r', at);
+      if (end == std::string::npos)
+        break;
+      if (waiting_[end] == '\n') {
+        text_ += '\n';
+        at = end + 1;
+      } else {
+        text_.append(waiting_, at, end - at);
+        at = end;
+      }
     } else {
       // Up to the next control that may be taken out, as it stands.
       std::size_t end = waiting_.find_first_of("\x1B\a\r", at + 1);

@@ -1,8 +1,8 @@
 // What a person reads of what a terminal received: the printable text of
 // the dialogue, with the console's controls taken out (escape sequences and
-// the bell) and each line end, CR LF, as LF. Text drawn again is in it
-// again, where it came: this is not the screen, which the tests check in
-// real terminals.
+// the bell) and each line end, CR LF (CR CR LF from Wine's console), as LF.
+// Text drawn again is in it again, where it came: this is not the screen,
+// which the tests check in real terminals.
 #pragma once
 
 #include <string>

@@ -22,6 +22,7 @@ TEST(DialogueText, TakesOutControlsHoweverTheBytesArrive) {
        "7Zo\xC5\xBC\x1B"
        "8\x1B[JZo",
        "Zo\xC5\xBCZo"},
+      {"line ends from Wine's console", "a\r\r\nb", "a\nb"},
       {"the screen drawn again", "x\x1B[2H\x1B[J\x1B[H\x1B[K\r\ny", "x\ny"},
       {"the bell", "abc\a", "abc"},
       {"operating system commands",

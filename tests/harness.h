@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/dialogue.h"
+#include "tests/dialogue_text.h"
 #include "tests/people.h"
 #include "tests/process.h"
 #include "tests/programs.h"
