@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "console/input.h"
+#include "console/line_editor.h"
 #include "console/piped_lines.h"
 #include "console/terminal.h"
 

@@ -1,4 +1,4 @@
-#include "console/input.h"
+#include "console/line_editor.h"
 
 #include <gtest/gtest.h>
 
