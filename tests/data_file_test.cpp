@@ -136,13 +136,12 @@ TEST(WriteFailure, FileSizeLimitAtTheTerminalIsShownAndWaitsForAKey) {
       ASSERT_TRUE(program.wait_for("(y/n)? "));
       program.type(i + 1 < c.people ? "y" : "n");
     }
-    bool waits = program.wait_until_waiting_for_key();
-    EXPECT_TRUE(waits) << "ended instead of waiting for a key";
-    EXPECT_NE(program.screen().find(on_screen(write_failure)),
-              std::string::npos)
-        << program.screen();
-    if (waits)
+    bool shown = program.wait_for_while_running(on_screen(write_failure));
+    EXPECT_TRUE(shown) << program.screen();
+    if (shown) {
+      ASSERT_TRUE(program.wait_until_waiting_for_key());
       program.type("x");
+    }
     int status = program.wait_for_exit();
     EXPECT_TRUE(exited_with(status, 1)) << status;
     EXPECT_EQ(read_file(dir.data_file()), records_for(c.whole_records));

@@ -432,33 +432,6 @@ bool pty_program::wait_for_program_mode() {
   return true;
 }
 
-bool pty_program::wait_for(const std::string& text) {
-  auto deadline = deadline_from_now();
-  std::string::size_type from = searched_;
-  for (;;) {
-    auto found = screen_.find(text, from);
-    if (found != std::string::npos) {
-      searched_ = found + text.size();
-      return true;
-    }
-    // Only text that arrives from now on can complete a match.
-    if (screen_.size() >= text.size())
-      from = std::max(from, screen_.size() - text.size() + 1);
-    if (remaining_ms(deadline) == 0)
-      return false;
-    read_screen(remaining_ms(deadline));
-  }
-}
-
-bool pty_program::wait_until_stopped() {
-  int status;
-  while (read_report(&status, deadline_ms)) {
-    if (WIFSTOPPED(status))
-      return true;
-  }
-  return false;
-}
-
 namespace {
 
 // The state letter of the process in /proc/PID/stat ('S' for asleep, 'Z'
@@ -478,7 +451,58 @@ int unread_bytes(int terminal) {
   return ioctl(terminal, FIONREAD, &count) == 0 ? count : -1;
 }
 
+// Whether the process has ended: gone, or left to be waited for.
+bool has_ended(pid_t pid) {
+  char state = process_state(pid);
+  return state == 0 || state == 'Z';
+}
+
 }  // namespace
+
+bool pty_program::wait_for(const std::string& text) {
+  return wait_for_text(text, false);
+}
+
+bool pty_program::wait_for_while_running(const std::string& text) {
+  return wait_for_text(text, true);
+}
+
+bool pty_program::wait_for_text(const std::string& text, bool while_running) {
+  auto deadline = deadline_from_now();
+  std::string::size_type from = searched_;
+  for (;;) {
+    auto found = screen_.find(text, from);
+    if (found != std::string::npos) {
+      searched_ = found + text.size();
+      return true;
+    }
+    // Only text that arrives from now on can complete a match.
+    if (screen_.size() >= text.size())
+      from = std::max(from, screen_.size() - text.size() + 1);
+    if (remaining_ms(deadline) == 0 || (while_running && has_ended(pid_)))
+      return false;
+    read_screen(while_running ? 5 : remaining_ms(deadline));
+  }
+}
+
+bool pty_program::wait_until_stopped() {
+  int status;
+  while (read_report(&status, deadline_ms)) {
+    if (WIFSTOPPED(status))
+      return true;
+  }
+  return false;
+}
+
+bool pty_program::wait_until_unread(int count) {
+  auto deadline = deadline_from_now();
+  while (unread_keys() != count) {
+    if (remaining_ms(deadline) == 0)
+      return false;
+    usleep(1000);
+  }
+  return true;
+}
 
 int pty_program::unread_keys() const {
   char name[128];

@@ -142,6 +142,9 @@ class pty_program {
   bool wait_for_program_mode();
   // Waits until text appears on the screen after what earlier waits found.
   bool wait_for(const std::string& text);
+  // The same, giving up as soon as the program has ended: for text that it
+  // shows before it waits for a key, such as a failure message.
+  bool wait_for_while_running(const std::string& text);
   // Waits until the program is stopped.
   bool wait_until_stopped();
   // Waits until the program sits blocked, waiting for input; false when it
@@ -157,6 +160,9 @@ class pty_program {
   void hang_up();
   // The keys typed that the program has not read yet.
   int unread_keys() const;
+  // Waits until count keys wait unread on the terminal: typed keys reach it
+  // a moment after they are written, as from a keyboard.
+  bool wait_until_unread(int count);
   // Gives the terminal a new size, as a person resizing its window does;
   // the program gets SIGWINCH.
   void resize(int columns, int rows);
@@ -175,6 +181,7 @@ class pty_program {
 
  private:
   bool read_screen(int wait_ms);
+  bool wait_for_text(const std::string& text, bool while_running);
   bool read_report(int* value, int wait_ms);
   void release_shell();
 
