@@ -33,6 +33,8 @@ PROGRAMS = ["stepentry", "bulkentry", "steplist", "bulklist"]
 SIZES = [1_000, 100_000, 1_000_000]
 READ_WRITE_LOOP = os.path.join(BUILD, "read_write_loop")
 ENTRY_LOOP = os.path.join(BUILD, "entry_loop")
+# The same loop built with the package's flags, for the package's programs.
+PACKAGE_ENTRY_LOOP = os.path.join(BUILD, "entry_loop_package")
 # The empty C program built as the package's programs are.
 PACKAGE_EMPTY = os.path.join(BUILD, "empty_package")
 # The listing whose instructions are counted.
@@ -102,8 +104,10 @@ def build():
     compile_c(READ_WRITE_LOOP, "read_write_loop", ["-O2", "-static"])
     # The entry's floor, built as the release programs are.
     compile_c(ENTRY_LOOP, "entry_loop", ["-O3", "-static"])
-    compile_c(PACKAGE_EMPTY, "empty", PACKAGE_FLAGS + [
-        flag for flag in PACKAGE_FLAGS_WHERE_KNOWN if compiler_has(flag)])
+    package_flags = PACKAGE_FLAGS + [
+        flag for flag in PACKAGE_FLAGS_WHERE_KNOWN if compiler_has(flag)]
+    compile_c(PACKAGE_EMPTY, "empty", package_flags)
+    compile_c(PACKAGE_ENTRY_LOOP, "entry_loop", package_flags)
     return os.path.join(BUILD, "empty")
 
 
@@ -286,6 +290,14 @@ def main():
                 entry_instructions(commands["stepentry"], folder, feed, size),
                 entry_instructions(commands["C entry loop"], folder, feed,
                                    size)))
+            if size == ENTRY_SIZES[0]:
+                entry_counted.append((
+                    "stepentry (package), %d people" % size, size,
+                    entry_instructions(
+                        [os.path.join(PACKAGE_BUILD, "stepentry")], folder,
+                        feed, size),
+                    entry_instructions([PACKAGE_ENTRY_LOOP], folder, feed,
+                                       size)))
         folder = os.path.join(work, "bulk")
         os.mkdir(folder)
         feed = entry_answers(BULK_RUN)
@@ -398,10 +410,10 @@ def main():
             name, count, count / COUNTED_SIZE, count / floor))
     print()
     print("Entry fed through a pipe, against the C entry loop (--table for "
-          "bulkentry):")
+          "bulkentry; built with the package's flags for the package):")
     print()
     for name, people, count, floor in entry_counted:
-        print("%-30s %14d %8.1f a person, the loop %8.1f: %6.3fx" % (
+        print("%-36s %14d %8.1f a person, the loop %8.1f: %6.3fx" % (
             name, count, count / people, floor / people, count / floor))
     print()
     print("Start-up, no input, an empty data file, against an empty C "
