@@ -109,10 +109,12 @@ run_result collect(pid_t child, int output, int errors = -1) {
 
 // In a child process: limits the size of the files it writes to limit
 // bytes, as `ulimit -f` does, with SIGXFSZ at its default action, as a shell
-// leaves it, whatever the test itself was started with.
+// leaves it, whatever the test itself was started with. A Windows program
+// under Wine knows no such signal, and Wine leaves it as it finds it: there
+// it is ignored, as Windows has it.
 void limit_file_size(long limit) {
   rlimit value = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-  signal(SIGXFSZ, SIG_DFL);
+  signal(SIGXFSZ, getenv("PEOPLE_TEST_WRAPPER") != nullptr ? SIG_IGN : SIG_DFL);
   if (setrlimit(RLIMIT_FSIZE, &value) != 0)
     _exit(125);
 }
