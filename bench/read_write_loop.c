@@ -7,7 +7,8 @@
 int main(void) {
   static char in_buffer[1 << 16];
   static char out_buffer[1 << 16];
-  static const char text[45] = "\nNazwa: Osoba\nWiek: 042\nWysokosc: 1.80\n....";
+  static const char text[45] =
+      "\nNazwa: Osoba\nWiek: 042\nWysokosc: 1.80\n....";
   char record[40];
   FILE* file = fopen("fwrite.bin", "rb");
   if (file == NULL)

@@ -1,5 +1,7 @@
-/* The start-up floor of an entry program: a C program that creates the data
- * file and writes one record to it, as an entry program with no input does. */
+/* The floor of an entry run given one person: a C program that creates the
+ * data file and writes one record to it. An entry run whose input ends at the
+ * first name prompt stores nobody; given one person's answers, it writes one
+ * record. */
 #include <stdio.h>
 
 int main(void) {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "console/input.h"
+#include "console/line_editor.h"
 #include "console/piped_lines.h"
 #include "console/terminal.h"
 
@@ -23,9 +23,9 @@ void start_once() {
     terminals = start_terminal();
     start_piped_reader(piped, piped_input(), terminals.encoding);
     // Output goes out in large blocks, and whole, since the routines flush
-    // before every wait and after every echo: a listing costs few writes,
-    // and a console never gets half a character. This comes before the
-    // first output.
+    // it before a wait that someone may be watching and after every echo: a
+    // listing or a piped entry run costs few writes, and a console never
+    // gets half a character. This comes before the first output.
     static char output_buffer[1 << 16];
     std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
   }

@@ -3,7 +3,7 @@
 // tests and fuzzers can feed it blocks directly.
 #pragma once
 
-#include "console/input.h"
+#include "console/line_editor.h"
 #include "console/text_encoding.h"
 
 class block_source {

@@ -4,7 +4,7 @@
 // touches a terminal.
 #pragma once
 
-#include "console/input.h"
+#include "console/text_encoding.h"
 
 // The newest text since the clear, lines ended by line breaks; the last line
 // is the one the cursor is on. When the room is full, the oldest whole lines

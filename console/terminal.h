@@ -2,7 +2,7 @@
 // terminal (or Windows console) itself, its mode and its keys.
 #pragma once
 
-#include "console/input.h"
+#include "console/line_editor.h"
 #include "console/piped_lines.h"
 
 struct terminal_use {

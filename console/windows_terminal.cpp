@@ -15,7 +15,8 @@
 #include <cstdlib>
 
 #include "console/answer_place.h"
-#include "console/input.h"
+#include "console/key_reader.h"
+#include "console/line_editor.h"
 #include "console/locale_encoding.h"
 #include "console/terminal.h"
 #include "console/utf8.h"

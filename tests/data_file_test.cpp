@@ -124,11 +124,12 @@ TEST(WriteFailure, FileSizeLimitAtTheTerminalIsShownAndWaitsForAKey) {
       ASSERT_TRUE(program.wait_for("(y/n)? "));
       program.type(i + 1 < c.people ? "y" : "n");
     }
-    EXPECT_TRUE(program.wait_for(write_failure)) << program.text();
-    bool waits = program.wait_until_waiting_for_key();
-    EXPECT_TRUE(waits) << "ended instead of waiting for a key";
-    if (waits)
+    bool shown = program.wait_for_while_running(write_failure);
+    EXPECT_TRUE(shown) << program.text();
+    if (shown) {
+      ASSERT_TRUE(program.wait_until_waiting_for_key());
       program.type("x");
+    }
     int status = program.wait_for_exit();
     EXPECT_TRUE(exited_with(status, 1)) << status;
     EXPECT_EQ(read_file(dir.data_file()),

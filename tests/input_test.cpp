@@ -1,9 +1,9 @@
-#include "console/input.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "console/line_editor.h"
 
 namespace {
 

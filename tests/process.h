@@ -33,7 +33,7 @@ struct process_setup {
   // The descriptors that become its standard input, output and error.
   int streams[3] = {inherited_stream, inherited_stream, inherited_stream};
   // The size limit of the files it writes, as `ulimit -f` sets it; below
-  // zero, none. SIGXFSZ is then at its default action.
+  // zero, none.
   long file_size_limit = -1;
   std::vector<int> ignored_signals;
   // A process group of its own, made the foreground job of its terminal,

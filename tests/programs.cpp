@@ -53,6 +53,12 @@ std::string test_tool_path(const std::string& name) {
   return std::string(PEOPLE_TEST_TOOL_DIR) + "/" + name;
 }
 
+void limit_file_size(process_setup& setup, long limit) {
+  setup.file_size_limit = limit;
+  if (getenv("PEOPLE_TEST_WRAPPER") != nullptr)
+    setup.ignored_signals.push_back(SIGXFSZ);
+}
+
 run_result run_piped(const std::string& program, const std::string& dir,
                      const std::string& input) {
   return run_process(program_setup(program, dir), &input);
@@ -63,7 +69,7 @@ run_result run_piped_with_file_size_limit(const std::string& program,
                                           const std::string& input,
                                           long limit) {
   process_setup setup = program_setup(program, dir);
-  setup.file_size_limit = limit;
+  limit_file_size(setup, limit);
   return run_process(setup, &input);
 }
 

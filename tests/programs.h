@@ -20,6 +20,13 @@ std::string test_tool_path(const std::string& name);
 // memory checker, Wine), then the program.
 std::vector<std::string> program_command(const std::string& program);
 
+// Limits the size of the files the program writes to limit bytes, as
+// `ulimit -f` does, with SIGXFSZ at its default action, as a shell leaves
+// it: a program that does not ignore it dies of it. A Windows program under
+// Wine knows no such signal, and Wine leaves it as it finds it: there it is
+// ignored, as Windows has it.
+void limit_file_size(process_setup& setup, long limit);
+
 // Runs the program in dir with input on a pipe as its standard input and its
 // standard output on another pipe.
 run_result run_piped(const std::string& program, const std::string& dir,
@@ -33,8 +40,7 @@ run_result run_with_arguments(const std::string& program,
                               const std::string& input);
 
 // As run_piped, with the size of any file the program writes limited to
-// limit bytes, as `ulimit -f` sets it, and SIGXFSZ at its default action, as
-// a shell leaves it: a program that does not ignore it dies of it.
+// limit bytes, as limit_file_size sets it.
 run_result run_piped_with_file_size_limit(const std::string& program,
                                           const std::string& dir,
                                           const std::string& input, long limit);

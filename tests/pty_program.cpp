@@ -96,7 +96,8 @@ pty_program::pty_program(const std::string& program, const std::string& dir,
                    options.arguments.end());
   job.dir = dir;
   job.foreground_job = true;
-  job.file_size_limit = options.file_size_limit;
+  if (options.file_size_limit >= 0)
+    limit_file_size(job, options.file_size_limit);
   process_setup shell;
   shell.terminal_master = &master_;
   shell.terminal_settings = original_;
@@ -171,34 +172,6 @@ bool pty_program::wait_for_program_mode() {
   return true;
 }
 
-bool pty_program::wait_for(const std::string& text) {
-  deadline end;
-  std::string::size_type from = searched_;
-  for (;;) {
-    const std::string& shown = text_.text();
-    auto found = shown.find(text, from);
-    if (found != std::string::npos) {
-      searched_ = found + text.size();
-      return true;
-    }
-    // Only text that arrives from now on can complete a match.
-    if (shown.size() >= text.size())
-      from = std::max(from, shown.size() - text.size() + 1);
-    if (end.passed())
-      return false;
-    read_output(end.remaining_ms());
-  }
-}
-
-bool pty_program::wait_until_stopped() {
-  int status;
-  while (read_report(&status, deadline().remaining_ms())) {
-    if (WIFSTOPPED(status))
-      return true;
-  }
-  return false;
-}
-
 namespace {
 
 // The state letter of the process in /proc/PID/stat ('S' for asleep, 'Z'
@@ -218,7 +191,54 @@ int unread_bytes(int terminal) {
   return ioctl(terminal, FIONREAD, &count) == 0 ? count : -1;
 }
 
+// Whether the process has ended: gone, or left to be waited for.
+bool has_ended(pid_t pid) {
+  char state = process_state(pid);
+  return state == 0 || state == 'Z';
+}
+
 }  // namespace
+
+bool pty_program::wait_for(const std::string& text) {
+  return wait_for_text(text, false);
+}
+
+bool pty_program::wait_for_while_running(const std::string& text) {
+  return wait_for_text(text, true);
+}
+
+bool pty_program::wait_for_text(const std::string& text, bool while_running) {
+  deadline end;
+  std::string::size_type from = searched_;
+  for (;;) {
+    const std::string& shown = text_.text();
+    auto found = shown.find(text, from);
+    if (found != std::string::npos) {
+      searched_ = found + text.size();
+      return true;
+    }
+    // Only text that arrives from now on can complete a match.
+    if (shown.size() >= text.size())
+      from = std::max(from, shown.size() - text.size() + 1);
+    if (end.passed() || (while_running && has_ended(pid_)))
+      return false;
+    read_output(while_running ? 5 : end.remaining_ms());
+  }
+}
+
+bool pty_program::wait_until_stopped() {
+  int status;
+  while (read_report(&status, deadline().remaining_ms())) {
+    if (WIFSTOPPED(status))
+      return true;
+  }
+  return false;
+}
+
+bool pty_program::wait_until_unread(int count) {
+  return wait_until([&] { return unread_keys() == count; },
+                    std::chrono::milliseconds(1));
+}
 
 int pty_program::unread_keys() const {
   char name[128];

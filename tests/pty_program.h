@@ -18,8 +18,8 @@ struct pty_options {
   // Characters of the terminal's settings (VKILL, VWERASE, VEOF and the
   // like) set before the program starts, as `stty kill ^X` sets them.
   std::vector<std::pair<int, cc_t>> control_characters;
-  // The size limit of the files the program writes, as `ulimit -f` sets it,
-  // with SIGXFSZ at its default action; below zero, none.
+  // The size limit of the files the program writes, as limit_file_size
+  // sets it; below zero, none.
   long file_size_limit = -1;
 };
 
@@ -64,6 +64,9 @@ class pty_program {
   // Waits until the dialogue's text shows text after what earlier waits
   // found.
   bool wait_for(const std::string& text);
+  // The same, giving up as soon as the program has ended: for text that it
+  // shows before it waits for a key, such as a failure message.
+  bool wait_for_while_running(const std::string& text);
   // Waits until the program is stopped.
   bool wait_until_stopped();
   // Waits until the program sits blocked, waiting for input; false when it
@@ -79,6 +82,9 @@ class pty_program {
   void hang_up();
   // The keys typed that the program has not read yet.
   int unread_keys() const;
+  // Waits until count keys wait unread on the terminal: typed keys reach it
+  // a moment after they are written, as from a keyboard.
+  bool wait_until_unread(int count);
   // Gives the terminal a new size, as a person resizing its window does;
   // the program gets SIGWINCH.
   void resize(int columns, int rows);
@@ -97,6 +103,7 @@ class pty_program {
 
  private:
   bool read_output(int wait_ms);
+  bool wait_for_text(const std::string& text, bool while_running);
   bool read_report(int* value, int wait_ms);
   void release_shell();
 

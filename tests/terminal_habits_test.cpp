@@ -52,13 +52,13 @@ void type_keys(pty_program& program, const std::string& keys) {
 // and what is typed for the next person before that.
 struct place {
   const char* what;
-  std::string typed;   // each key waited for
-  std::string prompt;  // on the screen last, waiting for a key
+  std::string typed;   // each key read before the next
+  std::string prompt;  // then on the screen, where the keys do not show
   per_program files;
 };
 
 const place hang_up_places[] = {
-    {"a name half typed", "Ew", "Podaj nazwe: ", {jan, ""}},
+    {"a name half typed", "Ew", "", {jan, ""}},
     {"the next name prompt, empty", "", "Podaj nazwe: ", {jan, ""}},
     {"the age prompt", "Ewa\r", "Podaj wiek: ", {jan, ""}},
     {"the question whether to add more",
@@ -79,10 +79,15 @@ TEST(EntryAtTerminal, TerminalThatHangsUpEndsTheRunAsSighupDoes) {
       ASSERT_TRUE(program.wait_for_program_mode());
       enter_person(program, "Jan", "42", "1.8", "y");
       for (char key : p.typed) {
-        ASSERT_TRUE(program.wait_until_waiting_for_key());
-        program.type(std::string(1, key));
+        if (key == '\r') {
+          program.type("\r");
+        } else {
+          ASSERT_TRUE(program.type_echoed(std::string(1, key)));
+        }
       }
-      ASSERT_TRUE(program.wait_for(p.prompt));
+      if (!p.prompt.empty()) {
+        ASSERT_TRUE(program.wait_for(p.prompt));
+      }
       ASSERT_TRUE(program.wait_until_waiting_for_key());
       program.hang_up();
       int status = program.wait_for_exit();
@@ -180,6 +185,7 @@ TEST(EntryAtTerminal, NothingTypedAheadIsLeftForTheShell) {
       }
       program.type(w.keys);
       if (w.sent != 0) {
+        ASSERT_TRUE(program.wait_until_unread(static_cast<int>(w.keys.size())));
         kill(program.pid(), w.sent);
         program.resume();
       }

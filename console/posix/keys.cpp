@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "console/input.h"
+#include "console/key_reader.h"
 #include "console/posix/screen_output.h"
 #include "console/posix/terminal_mode.h"
 #include "console/terminal.h"

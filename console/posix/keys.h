@@ -1,7 +1,7 @@
 // The keys of the terminal on POSIX systems.
 #pragma once
 
-#include "console/input.h"
+#include "console/key_reader.h"
 #include "console/text_encoding.h"
 
 // The keys of the input terminal are read in this encoding, with these

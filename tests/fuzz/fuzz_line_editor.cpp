@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/input.h"
+#include "console/line_editor.h"
 #include "tests/fuzz/utf8_check.h"
 
 namespace {

@@ -1,0 +1,163 @@
+#include "console/key_reader.h"
+
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+
+#include "console/utf8.h"
+
+namespace {
+
+constexpr int escape = 0x1B;
+
+int next(key_reader& reader, int wait_ms) {
+  if (reader.pending_count == 0)
+    return reader.source->next_byte(wait_ms);
+  return reader.pending[--reader.pending_count];
+}
+
+// Keeps a byte that was read ahead and turned out to start the next key. It
+// comes again before the bytes kept earlier.
+void put_back(key_reader& reader, int byte) {
+  if (byte >= 0)
+    reader.pending[reader.pending_count++] = static_cast<unsigned char>(byte);
+}
+
+bool is_control(int byte) {
+  return byte < 0x20 || byte == 0x7F;
+}
+
+// A character of UTF-8 text, whose bytes may still be arriving: more are
+// read while they can make it longer. The bytes read that it does not take
+// start the next key; a control character is dropped.
+key read_utf8_character(key_reader& reader, int first, int wait_ms) {
+  unsigned char bytes[4] = {static_cast<unsigned char>(first)};
+  int count = 1;
+  utf8_character character = next_utf8_character(bytes, count);
+  while (character.unfinished) {
+    int byte = next(reader, wait_ms);
+    if (byte < 0)
+      break;
+    bytes[count++] = static_cast<unsigned char>(byte);
+    character = next_utf8_character(bytes, count);
+  }
+  while (count > character.length)
+    put_back(reader, bytes[--count]);
+  if (character.kind == utf8_kind::control)
+    return make_key(key_kind::ignored, first);
+  key result = make_key(key_kind::character, first);
+  result.length = character.length;
+  std::memcpy(result.bytes, bytes, static_cast<std::size_t>(count));
+  return result;
+}
+
+// A multibyte character of the locale's codeset, whole. One that is cut
+// short, invalid or not printable is dropped; a byte that made it invalid
+// may start the next key.
+key read_locale_character(key_reader& reader, int first, int wait_ms) {
+  key result = make_key(key_kind::character, first);
+  std::mbstate_t state{};
+  for (int byte = first;; byte = next(reader, wait_ms)) {
+    if (byte < 0 || result.length == static_cast<int>(sizeof result.bytes)) {
+      put_back(reader, byte);
+      return make_key(key_kind::ignored, first);
+    }
+    char c = static_cast<char>(byte);
+    wchar_t wide;
+    std::size_t used = std::mbrtowc(&wide, &c, 1, &state);
+    if (used == static_cast<std::size_t>(-2)) {
+      result.bytes[result.length++] = static_cast<unsigned char>(byte);
+      continue;
+    }
+    if (used == static_cast<std::size_t>(-1)) {
+      if (result.length > 0)
+        put_back(reader, byte);
+      return make_key(key_kind::ignored, first);
+    }
+    result.bytes[result.length++] = static_cast<unsigned char>(byte);
+    if (!std::iswprint(static_cast<std::wint_t>(wide)))
+      return make_key(key_kind::ignored, first);
+    return result;
+  }
+}
+
+key read_character(key_reader& reader, int first, int wait_ms) {
+  if (reader.encoding == text_encoding::locale)
+    return read_locale_character(reader, first, wait_ms);
+  return read_utf8_character(reader, first, wait_ms);
+}
+
+// Consumes the rest of an escape sequence whose Escape has been read.
+void skip_escape_sequence(key_reader& reader) {
+  int byte = next(reader, key_gap_ms);
+  if (byte == 'O') {
+    // SS3: one final byte, as sent for arrows and F1-F4 in keypad mode.
+    byte = next(reader, key_gap_ms);
+    if (byte < 0x40 || byte > 0x7E)
+      put_back(reader, byte);
+    return;
+  }
+  if (byte != '[') {
+    // A lone Escape, or Alt with a key: the key that follows is its own.
+    put_back(reader, byte);
+    return;
+  }
+  byte = next(reader, key_gap_ms);
+  if (byte == '[') {
+    // The Linux console sends F1-F5 as ESC [ [ and one letter.
+    byte = next(reader, key_gap_ms);
+    if (byte < 0x40 || byte > 0x7E)
+      put_back(reader, byte);
+    return;
+  }
+  // CSI: parameter and intermediate bytes, then one final byte.
+  while (byte >= 0x20 && byte <= 0x3F)
+    byte = next(reader, key_gap_ms);
+  if (byte < 0x40 || byte > 0x7E)
+    put_back(reader, byte);
+}
+
+}  // namespace
+
+key make_key(key_kind kind, int first_byte) {
+  key result{};
+  result.kind = kind;
+  result.bytes[0] = static_cast<unsigned char>(first_byte);
+  return result;
+}
+
+key_reader make_key_reader(byte_source& source, text_encoding encoding,
+                           editing_characters editing) {
+  key_reader reader{};
+  reader.source = &source;
+  reader.encoding = encoding;
+  reader.editing = editing;
+  return reader;
+}
+
+key read_key(key_reader& reader) {
+  int byte = next(reader, wait_forever);
+  if (byte == resumed)
+    return make_key(key_kind::resumed, 0);
+  if (byte == window_changed)
+    return make_key(key_kind::resized, 0);
+  if (byte < 0)
+    return make_key(key_kind::end, 0);
+  if (byte == reader.editing.erase_line)
+    return make_key(key_kind::erase_line, byte);
+  if (byte == reader.editing.erase_word)
+    return make_key(key_kind::erase_word, byte);
+  if (byte == reader.editing.end_of_file)
+    return make_key(key_kind::end_of_file, byte);
+  if (byte == escape) {
+    skip_escape_sequence(reader);
+    return make_key(key_kind::ignored, byte);
+  }
+  if (byte == '\r' || byte == '\n')
+    return make_key(key_kind::enter, byte);
+  if (byte == 0x7F || byte == 0x08)
+    return make_key(key_kind::backspace, byte);
+  if (is_control(byte))
+    return make_key(key_kind::ignored, byte);
+  return read_character(reader, byte, key_gap_ms);
+}

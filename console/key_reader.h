@@ -1,0 +1,78 @@
+// Turning the bytes that arrive from a keyboard into keys. Nothing here
+// touches a terminal, so tests and fuzzers can feed it bytes directly.
+#pragma once
+
+#include "console/text_encoding.h"
+
+// Values of byte_source::next_byte besides the bytes 0-255.
+constexpr int no_byte = -1;         // nothing arrived within the wait
+constexpr int end_of_input = -2;    // the input is closed or failed
+constexpr int resumed = -3;         // the program was stopped and continued
+constexpr int window_changed = -4;  // the window changed size
+
+constexpr int wait_forever = -1;
+// How long the bytes of one key may trail its first byte. Terminals send a
+// key's bytes together, so a short pause marks a lone Escape.
+constexpr int key_gap_ms = 50;
+
+class byte_source {
+ public:
+  // Waits at most wait_ms milliseconds (or forever) for the next byte.
+  virtual int next_byte(int wait_ms) = 0;
+
+ protected:
+  ~byte_source() = default;
+};
+
+// The line-editing characters of a terminal's own settings (what stty shows
+// as kill, werase and eof), or no_byte where one is not set.
+struct editing_characters {
+  int erase_line = no_byte;
+  int erase_word = no_byte;
+  int end_of_file = no_byte;
+};
+
+// A source with room for the bytes read ahead that turned out to start the
+// next key: at most the three after the first byte of a character.
+struct key_reader {
+  byte_source* source;
+  unsigned char pending[3];  // the next of them last
+  int pending_count;
+  text_encoding encoding;
+  editing_characters editing;
+};
+
+key_reader make_key_reader(byte_source& source,
+                           text_encoding encoding = text_encoding::utf8,
+                           editing_characters editing = {});
+
+enum class key_kind {
+  character,
+  enter,
+  backspace,
+  erase_line,
+  erase_word,
+  end_of_file,  // the end-of-file character, typed
+  ignored,
+  resumed,
+  resized,
+  end  // the input itself has ended
+};
+
+struct key {
+  key_kind kind;
+  int length;  // of bytes, for a character
+  unsigned char bytes[4];
+};
+
+// A key of the given kind whose first byte is first_byte.
+key make_key(key_kind kind, int first_byte);
+
+// Reads one key typed at a terminal: a printable character (of UTF-8 text as
+// console/utf8.h reads it, or a multibyte character of the locale), Enter,
+// Backspace, one of the reader's editing characters, the end of input, or a
+// key that is ignored (an escape sequence, a lone Escape, another control
+// character, a multibyte character of the locale cut short or invalid). A
+// stop and continue of the program, or a change of the window's size, comes
+// as a key of its own.
+key read_key(key_reader& reader);
