@@ -7,6 +7,7 @@
 #include "tests/temp_dir.h"
 
 const std::string clear_screen = "\x1B[H\x1B[2J";
+
 std::string on_screen(const std::string& text) {
   std::string screen;
   for (char c : text) {
