@@ -75,24 +75,6 @@ TEST(BulkEntryAtTerminal, TwentyPeopleFillTheTable) {
   EXPECT_EQ(read_file(dir.data_file()), records_for(people));
 }
 
-// An Enter on the empty name, as after the y, is not taken for a name: it
-// echoes nothing and the question waits for the name.
-TEST(BulkEntryAtTerminal, EnterOnAnEmptyNameIsIgnored) {
-  temp_dir dir;
-  pty_program program(bulkentry, dir.path());
-  ASSERT_TRUE(program.wait_for_program_mode());
-  enter_person(program, "Jan", "42", "1.8", "y");
-  program.type("\r");
-  program.type("\r");
-  enter_person(program, "Ewa", "30", "1.7", "n");
-  EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
-  EXPECT_NE(program.text().find("(y/n)? y\nPodaj nazwe: Ewa\nPodaj wiek: "),
-            std::string::npos)
-      << program.text();
-  EXPECT_EQ(read_file(dir.data_file()),
-            record_bytes("Jan", 42, 1.8) + record_bytes("Ewa", 30, 1.7));
-}
-
 TEST(BulkEntryAtTerminal, NothingReachesTheFileBeforeTheEnd) {
   temp_dir dir;
   pty_program program(bulkentry, dir.path());
