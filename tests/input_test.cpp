@@ -1,9 +1,9 @@
-#include "console/line_editor.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "console/line_editor.h"
 
 namespace {
 
