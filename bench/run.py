@@ -194,6 +194,13 @@ def records_in(folder):
     return os.path.getsize(os.path.join(folder, "fwrite.bin")) // 40
 
 
+def entry_row(name, people, command, floor, folder, feed):
+    """A row of the entry comparison: a command's instructions and its
+    floor's, both fed the same people."""
+    return (name, people, entry_instructions(command, folder, feed, people),
+            entry_instructions(floor, folder, feed, people))
+
+
 def entry_instructions(command, folder, feed, people):
     """The instructions of an entry run fed the answers of the given number
     of people, who must all be in the data file after it."""
@@ -285,19 +292,14 @@ def main():
             entry_ratios.append(("stepentry / C entry loop, %d people" % size,
                            ratio(results["stepentry"],
                                  results["C entry loop"])))
-            entry_counted.append((
-                "stepentry, %d people" % size, size,
-                entry_instructions(commands["stepentry"], folder, feed, size),
-                entry_instructions(commands["C entry loop"], folder, feed,
-                                   size)))
+            entry_counted.append(entry_row(
+                "stepentry, %d people" % size, size, commands["stepentry"],
+                commands["C entry loop"], folder, feed))
             if size == ENTRY_SIZES[0]:
-                entry_counted.append((
+                entry_counted.append(entry_row(
                     "stepentry (package), %d people" % size, size,
-                    entry_instructions(
-                        [os.path.join(PACKAGE_BUILD, "stepentry")], folder,
-                        feed, size),
-                    entry_instructions([PACKAGE_ENTRY_LOOP], folder, feed,
-                                       size)))
+                    [os.path.join(PACKAGE_BUILD, "stepentry")],
+                    [PACKAGE_ENTRY_LOOP], folder, feed))
         folder = os.path.join(work, "bulk")
         os.mkdir(folder)
         feed = entry_answers(BULK_RUN)
@@ -312,11 +314,10 @@ def main():
                              % BULK_RUN,
                              ratio(results["bulkentry"],
                                    results["C entry loop --table"])))
-        entry_counted.append((
+        entry_counted.append(entry_row(
             "bulkentry, a run of %d people" % BULK_RUN, BULK_RUN,
-            entry_instructions(commands["bulkentry"], folder, feed, BULK_RUN),
-            entry_instructions(commands["C entry loop --table"], folder, feed,
-                               BULK_RUN)))
+            commands["bulkentry"], commands["C entry loop --table"], folder,
+            feed))
 
         start_folder = os.path.join(work, "start")
         os.mkdir(start_folder)
