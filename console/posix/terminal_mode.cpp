@@ -36,8 +36,11 @@ void enter_program_mode() {
   program_settings.c_lflag &= ~(ICANON | ECHO | IEXTEN);
   program_settings.c_cc[VMIN] = 1;
   program_settings.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &program_settings) == 0)
-    program_mode_active = 1;
+  // Marked before it is set: a signal that arrives the moment the mode is
+  // on must find it there to undo.
+  program_mode_active = 1;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &program_settings) != 0)
+    program_mode_active = 0;
 }
 
 void leave_program_mode() {
@@ -69,6 +72,9 @@ void on_terminating_signal(int signal_number) {
 
 void on_stop_signal(int) {
   int saved_errno = errno;
+  // Stopped before the mode was on, or after it was given back, the program
+  // must not turn it on when it is continued.
+  bool was_in_program_mode = program_mode_active;
   leave_program_mode();
   install_handler(SIGTSTP, SIG_DFL);
   sigset_t stop;
@@ -79,7 +85,8 @@ void on_stop_signal(int) {
   // Here the program has been continued.
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   install_handler(SIGTSTP, on_stop_signal);
-  enter_program_mode();
+  if (was_in_program_mode)
+    enter_program_mode();
   continued = 1;
   errno = saved_errno;
 }
@@ -142,12 +149,14 @@ terminal_use start_terminal() {
   std::atexit(finish_terminal);
   if (!use.input)
     return use;
-  enter_program_mode();
+  // The handlers first: a Ctrl+C typed as soon as the mode is on must not
+  // find the default action, which would leave the terminal in it.
   install_unless_ignored(SIGINT, on_terminating_signal);
   install_unless_ignored(SIGTERM, on_terminating_signal);
   install_unless_ignored(SIGHUP, on_terminating_signal);
   install_unless_ignored(SIGQUIT, on_terminating_signal);
   install_unless_ignored(SIGTSTP, on_stop_signal);
+  enter_program_mode();
   // The terminal's line-editing characters as they were before the
   // program's mode, so that stty changes them.
   editing_characters editing;
