@@ -3,13 +3,6 @@
 #include <cwchar>
 #include <cwctype>
 
-namespace {
-
-// The longest multibyte character the line input takes.
-constexpr int longest_character = 4;
-
-}  // namespace
-
 text_character next_locale_character(const char* bytes, int available) {
   std::mbstate_t state{};
   int limit = available < longest_character ? available : longest_character;

@@ -6,6 +6,9 @@
 #include "console/text_encoding.h"
 #include "console/utf8.h"
 
+// The most bytes that a character of the line input takes.
+constexpr int longest_character = 4;
+
 struct text_character {
   int length;      // of bytes, at least 1
   bool printable;  // not a control, nor bytes that are no character at all

@@ -113,8 +113,7 @@ int remove_word(line_editor& line) {
   int removed = 0;
   while (ends_in_blank(line) && remove_character(line, &removed))
     width += removed;
-  while (line.characters > 0 && !ends_in_blank(line) &&
-         remove_character(line, &removed))
+  while (!ends_in_blank(line) && remove_character(line, &removed))
     width += removed;
   return width;
 }

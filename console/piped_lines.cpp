@@ -6,9 +6,6 @@
 
 namespace {
 
-// The most bytes that a character of the line input takes.
-constexpr int longest_character = 4;
-
 // Reads more of the input after what is left unread, which moves to the
 // start. False once the input has ended.
 bool read_more(piped_reader& reader) {

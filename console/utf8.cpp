@@ -33,9 +33,7 @@ sequence_start start_of_sequence(unsigned char lead) {
 
 utf8_character next_utf8_sequence(const unsigned char* bytes, int available) {
   unsigned char lead = bytes[0];
-  utf8_character alone = {
-      1, is_control_code(lead) ? utf8_kind::control : utf8_kind::printable,
-      lead, false};
+  utf8_character alone = single_byte_character(lead);
   sequence_start start = start_of_sequence(lead);
   if (start.length == 0)
     return alone;

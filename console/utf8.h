@@ -34,6 +34,12 @@ inline bool is_control_code(char32_t code_point) {
   return code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F);
 }
 
+// A byte that is a character on its own.
+inline utf8_character single_byte_character(unsigned char byte) {
+  return {1, is_control_code(byte) ? utf8_kind::control : utf8_kind::printable,
+          byte, false};
+}
+
 // The character that bytes from 0x80 up start with.
 utf8_character next_utf8_sequence(const unsigned char* bytes, int available);
 
@@ -41,11 +47,9 @@ utf8_character next_utf8_sequence(const unsigned char* bytes, int available);
 // bytes there are. An ASCII byte, the most common, is decided here.
 inline utf8_character next_utf8_character(const unsigned char* bytes,
                                           int available) {
-  unsigned char lead = bytes[0];
-  if (lead >= 0x80)
+  if (bytes[0] >= 0x80)
     return next_utf8_sequence(bytes, available);
-  return {1, is_control_code(lead) ? utf8_kind::control : utf8_kind::printable,
-          lead, false};
+  return single_byte_character(bytes[0]);
 }
 
 // Writes the UTF-8 form of a Unicode scalar value at out, which has room

@@ -5,6 +5,7 @@
 #include "tests/programs.h"
 #include "tests/pty_program.h"
 #include "tests/temp_dir.h"
+#include "tests/utf8_oracle.h"
 
 const std::string clear_screen = "\x1B[H\x1B[2J";
 
@@ -25,6 +26,20 @@ std::string piped_dialogue(int people) {
         "\nPodaj nazwe: \nPodaj wiek: \nPodaj wysokosc: \nCzy dodac nowe "
         "dane? (y/n)? ";
   return dialogue;
+}
+
+void type_keys(pty_program& program, const std::string& keys) {
+  constexpr char escape = '\x1B';
+  for (std::size_t i = 0; i < keys.size();) {
+    int length = 3;
+    if (keys[i] != escape)
+      length = oracle_next_character(
+                   reinterpret_cast<const unsigned char*>(keys.data() + i),
+                   static_cast<int>(keys.size() - i))
+                   .length;
+    program.type(keys.substr(i, static_cast<std::size_t>(length)));
+    i += static_cast<std::size_t>(length);
+  }
 }
 
 void enter_person(pty_program& program, const std::string& name,

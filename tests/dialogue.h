@@ -15,6 +15,11 @@ std::string on_screen(const std::string& text);
 // The questions an entry program asks for each person, as a pipe gets them.
 std::string piped_dialogue(int people);
 
+// Types the keys, each in a write of its own as a keyboard sends them: a
+// UTF-8 character whole, and an escape sequence, Escape and two bytes (an
+// arrow), whole.
+void type_keys(pty_program& program, const std::string& keys);
+
 // Answers the questions for one person at the terminal, typing each key on
 // its own and waiting for every prompt and echo as a person would; more is
 // the key that answers whether to add more.

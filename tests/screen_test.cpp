@@ -81,6 +81,13 @@ void PrintTo(const terminal_kind& kind, std::ostream* out) {
   *out << kind.name;
 }
 
+// A key typed at the name prompt, and the name to be stored after it.
+struct name_key {
+  std::string typed;  // or empty, for the named key
+  std::string stored;
+  std::string named = "BSpace";
+};
+
 class Screen : public testing::TestWithParam<terminal_kind> {
  protected:
   std::unique_ptr<terminal_session> start(const std::string& program,
@@ -88,6 +95,7 @@ class Screen : public testing::TestWithParam<terminal_kind> {
                                           int columns = 80, int rows = 24) {
     return GetParam().start(program, dir, columns, rows);
   }
+  void expect_name_line_after_each_key(const std::vector<name_key>& keys);
 };
 
 TEST_P(Screen, TypedEntrySession) {
@@ -134,14 +142,10 @@ TEST_P(Screen, TypedEntrySession) {
 // draws that text afresh; Backspace takes off a whole character as a
 // person sees it, however wide the terminal drew it.
 TEST_P(Screen, NameLineShowsWhatWillBeStored) {
-  struct key {
-    std::string typed;  // empty for Backspace
-    std::string stored;
-  };
   const std::string back;
-  struct name_case {
+  const struct {
     const char* what;
-    std::vector<key> keys;
+    std::vector<name_key> keys;
   } cases[] = {
       {"two-byte letter", {{"Zo\xC5\xBC", "Zo\xC5\xBC"}, {back, "Zo"}}},
       {"wide characters",
@@ -176,41 +180,9 @@ TEST_P(Screen, NameLineShowsWhatWillBeStored) {
        {{"abcd\U0001F468\u200D\U0001F469\u200D\U0001F467",
          "abcd\U0001F468\u200D\U0001F469"}}},
   };
-  for (const name_case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    temp_dir dir;
-    auto session = start(stepentry, dir.path());
-    terminal_session& entry = *session;
-    ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
-    std::string stored;
-    bool screen_checked = true;
-    for (const key& k : c.keys) {
-      if (k.typed.empty())
-        entry.press("BSpace");
-      else
-        entry.type(k.typed);
-      stored = k.stored;
-      if (has_astral_characters(k.typed) && !screen_shows_astral_characters())
-        screen_checked = false;
-      if (!screen_checked)
-        continue;
-      EXPECT_EQ(as_captured(name_line(entry)),
-                as_captured(name_prompt + stored))
-          << "after " << (k.typed.empty() ? "Backspace" : k.typed);
-      EXPECT_EQ(entry.cursor_x(), entry.cursor_after(name_prompt + stored))
-          << "after " << (k.typed.empty() ? "Backspace" : k.typed);
-    }
-    entry.press("Enter");
-    ASSERT_TRUE(entry.wait_for("Podaj wiek:"));
-    entry.type("1");
-    entry.press("Enter");
-    ASSERT_TRUE(entry.wait_for("Podaj wysokosc:"));
-    entry.type("1");
-    entry.press("Enter");
-    ASSERT_TRUE(entry.wait_for("(y/n)?"));
-    entry.type("n");
-    EXPECT_EQ(entry.wait_for_exit(), 0);
-    EXPECT_EQ(read_file(dir.data_file()), record_bytes(stored, 1, 1.0));
+    expect_name_line_after_each_key(c.keys);
   }
 }
 
@@ -325,6 +297,39 @@ void finish_entry(terminal_session& entry, const std::string& more) {
   entry.type(more);
 }
 
+// Types the keys at stepentry's first name prompt, and after each one
+// expects the name line to show exactly the name to be stored, with the
+// cursor just after it where the terminal puts it when it draws that text
+// afresh; then finishes the person and expects that name in the file.
+void Screen::expect_name_line_after_each_key(
+    const std::vector<name_key>& keys) {
+  temp_dir dir;
+  auto session = start(stepentry, dir.path());
+  terminal_session& entry = *session;
+  ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
+  std::string stored;
+  bool screen_checked = true;
+  for (const name_key& k : keys) {
+    if (k.typed.empty())
+      entry.press(k.named);
+    else
+      entry.type(k.typed);
+    stored = k.stored;
+    if (has_astral_characters(k.typed) && !screen_shows_astral_characters())
+      screen_checked = false;
+    if (!screen_checked)
+      continue;
+    std::string event = "after " + (k.typed.empty() ? k.named : k.typed);
+    EXPECT_EQ(as_captured(name_line(entry)), as_captured(name_prompt + stored))
+        << event;
+    EXPECT_EQ(entry.cursor_x(), entry.cursor_after(name_prompt + stored))
+        << event;
+  }
+  finish_entry(entry, "n");
+  EXPECT_EQ(entry.wait_for_exit(), 0);
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes(stored, 1, 1.0));
+}
+
 // The terminal's kill and word-erase keys, Ctrl+U and Ctrl+W by default,
 // take what they erase off the screen as Backspace does: the name line
 // shows exactly the text that will be stored, wide and multi-byte
@@ -334,52 +339,27 @@ TEST_P(Screen, KillAndWordEraseTakeTheNameOffTheScreen) {
     GTEST_SKIP() << "Wine's console in a terminal leaves a wide character "
                     "shown when its row is blanked and nothing is written "
                     "after it (Backspace over the last one does the same)";
-  struct key {
-    std::string typed;  // or empty, for the named key
-    std::string named;
-    std::string stored;
-  };
   const struct {
     const char* what;
-    std::vector<key> keys;
+    std::vector<name_key> keys;
   } cases[] = {
       {"Ctrl+W after a word of wide characters",
-       {{"Zo\u017C \u65E5\u672C", "", "Zo\u017C \u65E5\u672C"},
-        {"", "C-w", "Zo\u017C "},
-        {"x", "", "Zo\u017C x"}}},
+       {{"Zo\u017C \u65E5\u672C", "Zo\u017C \u65E5\u672C"},
+        {"", "Zo\u017C ", "C-w"},
+        {"x", "Zo\u017C x"}}},
       {"Ctrl+W over blanks and a word, then the word before",
-       {{"Jan Kowalski  ", "", "Jan Kowalski  "},
-        {"", "C-w", "Jan "},
-        {"", "C-w", ""},
-        {"Ewa", "", "Ewa"}}},
+       {{"Jan Kowalski  ", "Jan Kowalski  "},
+        {"", "Jan ", "C-w"},
+        {"", "", "C-w"},
+        {"Ewa", "Ewa"}}},
       {"Ctrl+U over wide characters and an accent",
-       {{"\u65E5\u672C e\u0301", "", "\u65E5\u672C e\u0301"},
-        {"", "C-u", ""},
-        {"Ewa", "", "Ewa"}}},
+       {{"\u65E5\u672C e\u0301", "\u65E5\u672C e\u0301"},
+        {"", "", "C-u"},
+        {"Ewa", "Ewa"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    temp_dir dir;
-    auto session = start(stepentry, dir.path());
-    terminal_session& entry = *session;
-    ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
-    std::string stored;
-    for (const key& k : c.keys) {
-      if (k.typed.empty())
-        entry.press(k.named);
-      else
-        entry.type(k.typed);
-      stored = k.stored;
-      std::string event = "after " + (k.typed.empty() ? k.named : k.typed);
-      EXPECT_EQ(as_captured(name_line(entry)),
-                as_captured(name_prompt + stored))
-          << event;
-      EXPECT_EQ(entry.cursor_x(), entry.cursor_after(name_prompt + stored))
-          << event;
-    }
-    finish_entry(entry, "n");
-    EXPECT_EQ(entry.wait_for_exit(), 0);
-    EXPECT_EQ(read_file(dir.data_file()), record_bytes(stored, 1, 1.0));
+    expect_name_line_after_each_key(c.keys);
   }
 }
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <vector>
 
 #include "tests/harness.h"
 
@@ -76,21 +75,7 @@ TEST(StepEntryAtTerminal, EditingTheName) {
     pty_program program(stepentry, dir.path());
     ASSERT_TRUE(program.wait_for_program_mode());
     ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
-    // One key per write: an escape sequence arrives whole, as from a
-    // keyboard.
-    std::vector<std::string> sequences;
-    for (std::size_t i = 0; i < c.keys.size();) {
-      std::size_t length = 1;
-      unsigned char lead = static_cast<unsigned char>(c.keys[i]);
-      if (lead == 0x1B) {
-        length = 3;
-        sequences.push_back(c.keys.substr(i, length));
-      } else if (lead >= 0xC0) {
-        length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-      }
-      program.type(c.keys.substr(i, length));
-      i += length;
-    }
+    type_keys(program, c.keys);
     program.type("\r");
     finish_person(program, "1", "1", "n");
     EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
@@ -101,8 +86,10 @@ TEST(StepEntryAtTerminal, EditingTheName) {
       EXPECT_TRUE(joiners_followed_by(line, c.joined)) << line;
     }
     // The keys' escape sequences are not echoed back to the terminal.
-    for (const std::string& sequence : sequences)
-      EXPECT_EQ(program.received().find(sequence), std::string::npos)
+    for (auto at = c.keys.find('\x1B'); at != std::string::npos;
+         at = c.keys.find('\x1B', at + 1))
+      EXPECT_EQ(program.received().find(c.keys.substr(at, 3)),
+                std::string::npos)
           << program.received();
     EXPECT_EQ(read_file(dir.data_file()), record_bytes(c.name, 1, 1.0));
   }

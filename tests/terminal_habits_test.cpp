@@ -31,23 +31,6 @@ const std::string& for_program(const per_program& files,
   return program == stepentry ? files.step : files.bulk;
 }
 
-// Types the keys, each in a write of its own as a keyboard sends them: a
-// UTF-8 character is one key.
-void type_keys(pty_program& program, const std::string& keys) {
-  for (std::size_t i = 0; i < keys.size();) {
-    unsigned char lead = static_cast<unsigned char>(keys[i]);
-    std::size_t length = 1;
-    if (lead >= 0xF0)
-      length = 4;
-    else if (lead >= 0xE0)
-      length = 3;
-    else if (lead >= 0xC0)
-      length = 2;
-    program.type(keys.substr(i, length));
-    i += length;
-  }
-}
-
 // Where the terminal goes away: after Jan has been entered and y pressed,
 // and what is typed for the next person before that.
 struct place {

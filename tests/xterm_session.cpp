@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/temp_dir.h"
+#include "tests/utf8_oracle.h"
 
 namespace {
 
@@ -106,17 +107,13 @@ void remove_printed(const std::string& folder) {
 // The code points of UTF-8 text.
 std::vector<unsigned long> code_points(const std::string& text) {
   std::vector<unsigned long> points;
-  for (unsigned char byte : text) {
-    if ((byte & 0xC0) == 0x80 && !points.empty())
-      points.back() = points.back() << 6 | (byte & 0x3F);
-    else if (byte >= 0xF0)
-      points.push_back(byte & 0x07);
-    else if (byte >= 0xE0)
-      points.push_back(byte & 0x0F);
-    else if (byte >= 0xC0)
-      points.push_back(byte & 0x1F);
-    else
-      points.push_back(byte);
+  const unsigned char* bytes =
+      reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    oracle_character character =
+        oracle_next_character(bytes + i, static_cast<int>(text.size() - i));
+    points.push_back(character.code_point);
+    i += static_cast<std::size_t>(character.length);
   }
   return points;
 }
