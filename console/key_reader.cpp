@@ -23,10 +23,6 @@ void put_back(key_reader& reader, int byte) {
     reader.pending[reader.pending_count++] = static_cast<unsigned char>(byte);
 }
 
-bool is_control(int byte) {
-  return byte < 0x20 || byte == 0x7F;
-}
-
 // A character of UTF-8 text, whose bytes may still be arriving: more are
 // read while they can make it longer. The bytes read that it does not take
 // start the next key; a control character is dropped.
@@ -157,7 +153,7 @@ key read_key(key_reader& reader) {
     return make_key(key_kind::enter, byte);
   if (byte == 0x7F || byte == 0x08)
     return make_key(key_kind::backspace, byte);
-  if (is_control(byte))
+  if (is_control_byte(static_cast<unsigned char>(byte)))
     return make_key(key_kind::ignored, byte);
   return read_character(reader, byte, key_gap_ms);
 }

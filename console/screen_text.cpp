@@ -10,7 +10,7 @@ namespace {
 constexpr int room = static_cast<int>(sizeof screen_text{}.bytes);
 
 bool is_kept(unsigned char c) {
-  return c == '\n' || (c >= 0x20 && c != 0x7F);
+  return c == '\n' || !is_control_byte(c);
 }
 
 // A byte that may be the rest of the character before it: where the oldest
