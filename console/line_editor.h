@@ -38,10 +38,6 @@ bool add_character(line_editor& line, const char* bytes, int length);
 // limit refused what it was to join or nothing came after it, and goes.
 void finish_line(line_editor& line);
 
-// The width of text by Unicode's East Asian Width, as a terminal without
-// cursor controls is taken to draw it.
-int text_columns(const char* text, int length, text_encoding encoding);
-
 // What the answer's line shows after a key.
 struct line_shown {
   // The text, without a zero-width joiner held back at its end.

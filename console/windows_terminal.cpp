@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "console/answer_place.h"
+#include "console/characters.h"
 #include "console/key_reader.h"
 #include "console/line_editor.h"
 #include "console/locale_encoding.h"
