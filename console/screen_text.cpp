@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "console/unicode.h"
-#include "console/utf8.h"
+#include "console/characters.h"
 
 namespace {
 
@@ -85,16 +84,9 @@ text_end end_of_text(const char* bytes, int length, int width,
   text_end end = {0, 0};
   if (width <= 0)
     return end;
-  const unsigned char* text = reinterpret_cast<const unsigned char*>(bytes);
   for (int i = 0; i < length;) {
-    // An 8-bit codeset takes a column a byte.
-    int size = 1;
-    int columns = 1;
-    if (encoding == text_encoding::utf8) {
-      utf8_character character = next_utf8_character(text + i, length - i);
-      size = character.length;
-      columns = unicode_width(character.code_point);
-    }
+    int size = next_character(bytes + i, length - i, encoding).length;
+    int columns = character_columns(bytes + i, size, encoding);
     i += size;
     if (columns == 0)
       continue;
@@ -116,13 +108,10 @@ int rows_of_line(const char* bytes, int length, int width,
 
 int last_character_length(const char* bytes, int length,
                           text_encoding encoding) {
-  if (encoding != text_encoding::utf8)
-    return length == 0 ? 0 : 1;
   // Where a character starts is known only from the start of the text.
-  const unsigned char* text = reinterpret_cast<const unsigned char*>(bytes);
   int last = 0;
   for (int i = 0; i < length; i += last)
-    last = next_utf8_character(text + i, length - i).length;
+    last = next_character(bytes + i, length - i, encoding).length;
   return last;
 }
 
