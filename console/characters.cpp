@@ -21,6 +21,19 @@ text_character next_locale_character(const char* bytes, int available) {
   return text_character{limit, false};
 }
 
+int rest_of_cut_character(const char* text, int cut, int length,
+                          text_encoding encoding) {
+  // The first character that ends past the cut, if it starts before it.
+  int start = cut > longest_character - 1 ? cut - (longest_character - 1) : 0;
+  for (; start < cut; ++start) {
+    int end =
+        start + next_character(text + start, length - start, encoding).length;
+    if (end > cut)
+      return end - cut;
+  }
+  return 0;
+}
+
 int character_columns(const char* bytes, int length, text_encoding encoding) {
   if (encoding == text_encoding::utf8)
     return unicode_width(

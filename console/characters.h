@@ -30,6 +30,12 @@ inline text_character next_character(const char* bytes, int available,
                         character.kind == utf8_kind::printable};
 }
 
+// The bytes just after cut that end a character begun before it: 0 where a
+// character starts at cut. length counts the bytes of text. Text cut off at
+// cut starts after them.
+int rest_of_cut_character(const char* text, int cut, int length,
+                          text_encoding encoding);
+
 // The columns of the character of length bytes at bytes, as next_character
 // cut it: those of its code point by Unicode's East Asian Width; one for
 // bytes that are no character of the locale's codeset.

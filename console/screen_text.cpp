@@ -12,12 +12,6 @@ bool is_kept(unsigned char c) {
   return c == '\n' || !is_control_byte(c);
 }
 
-// A byte that may be the rest of the character before it: where the oldest
-// text is cut off inside a line, those just after the cut go with it.
-bool is_continuation(unsigned char c) {
-  return (c & 0xC0) == 0x80;
-}
-
 // Makes room for count more bytes by leaving out the oldest whole lines;
 // where the last line alone is too long, its oldest characters.
 void make_room(screen_text& screen, int count) {
@@ -29,9 +23,10 @@ void make_room(screen_text& screen, int count) {
                   static_cast<std::size_t>(screen.length - excess + 1)));
   int drop = line_end != nullptr ? static_cast<int>(line_end - screen.bytes) + 1
                                  : excess;
-  while (drop < screen.length &&
-         is_continuation(static_cast<unsigned char>(screen.bytes[drop])))
-    ++drop;
+  // Where the oldest text is cut off inside a line, the rest of a character
+  // cut in two goes with it.
+  drop +=
+      rest_of_cut_character(screen.bytes, drop, screen.length, screen.encoding);
   std::memmove(screen.bytes, screen.bytes + drop,
                static_cast<std::size_t>(screen.length - drop));
   screen.length -= drop;
@@ -52,9 +47,7 @@ void add_screen_text(screen_text& screen, const char* bytes, int length) {
   for (int kept = 0; start > 0 && kept < room; --start)
     if (is_kept(static_cast<unsigned char>(bytes[start - 1])))
       ++kept;
-  while (start < length &&
-         is_continuation(static_cast<unsigned char>(bytes[start])))
-    ++start;
+  start += rest_of_cut_character(bytes, start, length, screen.encoding);
   int count = 0;
   for (int i = start; i < length; ++i)
     if (is_kept(static_cast<unsigned char>(bytes[i])))

@@ -41,6 +41,7 @@ TEST(ScreenText, DropsTheOldestWholeLinesWhenFull) {
     std::string before;  // added first
     std::string added;
     std::string kept;
+    text_encoding encoding = text_encoding::utf8;
   } cases[] = {
       {"nothing dropped", std::string(room - 10, 'a') + "\n", "bcdefghij",
        std::string(room - 10, 'a') + "\nbcdefghij"},
@@ -57,10 +58,21 @@ TEST(ScreenText, DropsTheOldestWholeLinesWhenFull) {
       {"a line longer than the room: its oldest whole characters",
        "\xC5\xBC\xC5\xBC", std::string(room - 3, 'd'),
        "\xC5\xBC" + std::string(room - 3, 'd')},
+      {"more than the room at once, cut inside a character", "",
+       "\xC5\xBC" + std::string(room - 1, 'd'), std::string(room - 1, 'd')},
+      {"a byte of its own just after the cut", "\xA0\xA0",
+       std::string(room - 1, 'd'), "\xA0" + std::string(room - 1, 'd')},
+      {"a character written in two parts", "a\xC5", "\xBC", "a\xC5\xBC"},
+      {"an 8-bit codeset: a letter just after the cut", "\xB1\xB1",
+       std::string(room - 1, 'd'), "\xB1" + std::string(room - 1, 'd'),
+       text_encoding::locale},
+      {"an 8-bit codeset: more than the room at once", "",
+       "\xB1\xB1" + std::string(room - 1, 'd'),
+       "\xB1" + std::string(room - 1, 'd'), text_encoding::locale},
   };
   for (const case_& c : cases) {
     SCOPED_TRACE(c.what);
-    clear_screen_text(screen, text_encoding::utf8);
+    clear_screen_text(screen, c.encoding);
     add_screen_text(screen, c.before.data(), static_cast<int>(c.before.size()));
     add_screen_text(screen, c.added.data(), static_cast<int>(c.added.size()));
     EXPECT_EQ(held(screen), c.kept);
