@@ -105,8 +105,8 @@ bool input_ended() {
   return input_has_ended;
 }
 
-bool console_follows_output() {
-  return terminals.output_followed;
+bool screen_text_kept() {
+  return terminals.screen_text_kept;
 }
 
 int getch() {

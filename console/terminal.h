@@ -15,7 +15,7 @@ struct terminal_use {
   bool output_awaited;
   // Standard output is a stream of the console's own, which keeps the
   // screen's text so as to draw it again.
-  bool output_followed;
+  bool screen_text_kept;
 };
 
 // Called once, before any other console action: learns which standard

@@ -165,7 +165,7 @@ terminal_use start_terminal() {
   editing.end_of_file = editing_character(terminal_settings.c_cc[VEOF]);
   start_keys(encoding, editing);
   if (cursor_controls) {
-    use.output_followed = follow_standard_output();
+    use.screen_text_kept = follow_standard_output();
     watch_resizes();
   }
   return use;
