@@ -43,7 +43,7 @@ cluster last_cluster(const line_editor& line) {
     char32_t code_point = code_point_of(line.text + offset, length);
     if (starts_cluster(breaker, code_point))
       last = cluster{offset, i, 0};
-    last.width += unicode_width(code_point);
+    last.width += character_columns(line.text + offset, length, line.encoding);
     offset += length;
   }
   return last;
