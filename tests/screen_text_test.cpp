@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
+
+#include "console/characters.h"
 
 namespace {
 
@@ -212,6 +215,27 @@ TEST(ScreenText, LinesThatFitTheWindow) {
     EXPECT_EQ(shown.substr(0, shown.find('\n')), c.first_line);
     EXPECT_TRUE(start == 0 || screen.bytes[start - 1] == '\n');
   }
+}
+
+// A codeset of characters of several bytes, read by the C library as the
+// locale's: UTF-8 stands in for EUC-JP or GB18030, which few machines have.
+TEST(ScreenText, AMultibyteCodesetCountsWholeCharacters) {
+  std::string before = std::setlocale(LC_CTYPE, nullptr);
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
+    GTEST_SKIP() << "no C.UTF-8 locale";
+  const std::string text = "a\u65E5\u00F3";  // 4 columns
+  text_end end = end_of_text(text.data(), static_cast<int>(text.size()), 80,
+                             text_encoding::locale);
+  EXPECT_EQ(end.column, 4);
+  end = end_of_text(text.data(), static_cast<int>(text.size()), 4,
+                    text_encoding::locale);
+  EXPECT_EQ(end.row, 0);
+  EXPECT_EQ(end.column, 4);
+  EXPECT_EQ(last_character_length(text.data(), 4, text_encoding::locale), 3);
+  EXPECT_EQ(text_columns(text.data(), static_cast<int>(text.size()),
+                         text_encoding::locale),
+            4);
+  std::setlocale(LC_CTYPE, before.c_str());
 }
 
 }  // namespace
