@@ -8,6 +8,8 @@
 #include "tests/utf8_oracle.h"
 
 const std::string clear_screen = "\x1B[H\x1B[2J";
+const std::string paste_marks_on = "\x1B[?2004h";
+const std::string paste_marks_off = "\x1B[?2004l";
 
 std::string on_screen(const std::string& text) {
   std::string screen;

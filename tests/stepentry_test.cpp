@@ -22,7 +22,7 @@ TEST(StepEntryAtTerminal, TwoPeopleTypedKeyByKey) {
   int status = program.wait_for_exit();
 
   EXPECT_TRUE(exited_with(status, 0)) << status;
-  EXPECT_TRUE(program.received().starts_with(clear_screen))
+  EXPECT_TRUE(program.received().starts_with(paste_marks_on + clear_screen))
       << program.received();
   EXPECT_EQ(program.text(),
             "\nPodaj nazwe: Jan\nPodaj wiek: 42\nPodaj wysokosc: 1.8"

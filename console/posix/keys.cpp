@@ -121,6 +121,10 @@ key read_terminal_key() {
   }
 }
 
+void drop_rest_of_pasted_terminal_line() {
+  drop_rest_of_pasted_line(terminal_keys);
+}
+
 block_source& piped_input() {
   static piped_source piped;
   return piped;
