@@ -255,9 +255,11 @@ void check_pasted_lists(terminal_session& session, const std::string& dir,
     EXPECT_NE(screen.find(trimmed_lines(shown)), std::string::npos)
         << screen << "instead of\n"
         << shown;
+    // The next run starts on an empty screen.
     session.type("clear");
     session.press("Enter");
-    ASSERT_TRUE(session.wait_for("$")) << session.screen();
+    ASSERT_TRUE(wait_until([&] { return session.screen() == "$\n"; }))
+        << session.screen();
   }
 }
 
