@@ -249,3 +249,17 @@ key read_key(key_reader& reader) {
 void drop_rest_of_pasted_line(key_reader& reader) {
   reader.dropping_pasted_line = reader.pasting;
 }
+
+void drop_rest_of_paste(key_reader& reader, int wait_ms) {
+  reader.dropping_pasted_line = false;
+  while (reader.pasting) {
+    int byte = next(reader, wait_ms);
+    if (byte == window_changed)
+      continue;
+    // Nothing more came, or a stop discarded the rest.
+    if (byte < 0)
+      return;
+    if (byte == escape && read_pasted_escape(reader) == paste_mark::end)
+      reader.pasting = false;
+  }
+}

@@ -93,3 +93,7 @@ key read_key(key_reader& reader);
 // never read as keys: its characters and its line end are passed over, up
 // to the end of the paste.
 void drop_rest_of_pasted_line(key_reader& reader);
+
+// Passes over the rest of a paste under way, up to its end mark, while its
+// bytes come within wait_ms of each other.
+void drop_rest_of_paste(key_reader& reader, int wait_ms);

@@ -315,6 +315,24 @@ TEST(EntryAtTerminal, PastedListGivesThePeopleOfTheSameTextPiped) {
   }
 }
 
+// A paste that goes on past the last answer is read to its end mark, also
+// where the terminal sends the rest a moment later: none of it, the mark
+// included, is left for the shell.
+TEST(EntryAtTerminal, PasteGoingOnPastTheLastAnswerIsReadToItsEnd) {
+  for (const std::string& name : {stepentry, bulkentry}) {
+    SCOPED_TRACE(name);
+    temp_dir dir;
+    pty_program program(name, dir.path());
+    ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+    program.type("\x1B[200~Jan\r42\r1.8\rno\r");
+    ASSERT_TRUE(program.wait_until_waiting_for_key());
+    program.type("touch PWNED\r\x1B[201~");
+    EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+    EXPECT_EQ(program.unread_at_exit(), 0);
+    EXPECT_EQ(read_file(dir.data_file()), jan);
+  }
+}
+
 using control_characters = std::vector<std::pair<int, cc_t>>;
 
 // Other erase, word-erase and end-of-file keys, as `stty kill ^X werase ^B

@@ -130,6 +130,7 @@ void install_unless_ignored(int signal_number, void (*handler)(int)) {
 
 void finish_terminal() {
   std::fflush(stdout);
+  finish_paste();
   end_screen_line();
   leave_program_mode();
 }
