@@ -50,6 +50,9 @@ int read_one_key(bool echo) {
   key typed = read_terminal_key();
   if (typed.kind == key_kind::end)
     return EOF;
+  // A pasted line answers with its first character, as a piped line does.
+  if (typed.pasted && typed.kind != key_kind::enter)
+    drop_rest_of_pasted_terminal_line();
   if (echo && typed.kind == key_kind::character)
     show(reinterpret_cast<const char*>(typed.bytes), typed.length);
   return typed.bytes[0];

@@ -164,10 +164,15 @@ edit_step edit_line(line_editor& line, const key& typed) {
   edit_step step{};
   bool again = false;
   int erased_columns = 0;
+  if (!typed.pasted)
+    line.dropping_pasted = false;
   switch (typed.kind) {
     case key_kind::character:
+      if (line.dropping_pasted)
+        break;
       step.refused = !add_character(
           line, reinterpret_cast<const char*>(typed.bytes), typed.length);
+      line.dropping_pasted = typed.pasted && step.refused;
       again = !step.refused && joins_the_one_before(line);
       break;
     case key_kind::backspace:
@@ -187,7 +192,8 @@ edit_step edit_line(line_editor& line, const key& typed) {
       step.done = step.input_ended;
       break;
     case key_kind::enter:
-      step.done = !(line.needs_text && line.length == 0);
+      // An empty pasted line is an empty answer, as an empty piped line is.
+      step.done = typed.pasted || !(line.needs_text && line.length == 0);
       break;
     case key_kind::end:
       step.done = true;

@@ -32,6 +32,10 @@ block_source& piped_input();
 // drawn again first.
 key read_terminal_key();
 
+// After a pasted key that answers alone, passes over the rest of its pasted
+// line, as drop_rest_of_pasted_line says.
+void drop_rest_of_pasted_terminal_line();
+
 // Clears the output terminal and homes the cursor, where it can.
 void clear_terminal();
 

@@ -257,6 +257,9 @@ key read_terminal_key() {
   return character_key(unit);
 }
 
+// Console pastes arrive as keys, never marked as pasted.
+void drop_rest_of_pasted_terminal_line() {}
+
 void clear_terminal() {
   std::fflush(stdout);
   CONSOLE_SCREEN_BUFFER_INFO screen;
