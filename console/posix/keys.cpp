@@ -1,6 +1,5 @@
-// The keys of the terminal on POSIX systems, read with poll, and the bytes
-// of standard input when it is not a terminal. A change of the window's size
-// wakes the wait for a key and comes as a key of its own.
+// The keys of the terminal on POSIX systems, read with poll. A change of the
+// window's size wakes the wait for a key and comes as a key of its own.
 #include "console/posix/keys.h"
 
 #include <errno.h>
@@ -71,19 +70,6 @@ class terminal_source : public byte_source {
 terminal_source terminal;
 key_reader terminal_keys;
 
-// Standard input in blocks, as large as the reader takes.
-class piped_source : public block_source {
- public:
-  int read_block(char* into, int room) override {
-    for (;;) {
-      ssize_t count = read(STDIN_FILENO, into, static_cast<std::size_t>(room));
-      if (count < 0 && errno == EINTR)
-        continue;
-      return count < 0 ? 0 : static_cast<int>(count);
-    }
-  }
-};
-
 }  // namespace
 
 void start_keys(text_encoding encoding, editing_characters editing) {
@@ -119,9 +105,4 @@ key read_terminal_key() {
     if (typed.kind != key_kind::resized)
       return typed;
   }
-}
-
-block_source& piped_input() {
-  static piped_source piped;
-  return piped;
 }
