@@ -71,7 +71,10 @@ BOOL WINAPI on_console_event(DWORD) {
 void finish_terminal() {
   std::fflush(stdout);
   // The prompt after a program should start a line of its own.
-  if (output_is_a_console) {
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (output_is_a_console &&
+      !(GetConsoleScreenBufferInfo(output_handle, &screen) &&
+        screen.dwCursorPosition.X == 0)) {
     std::fputs("\n", stdout);
     std::fflush(stdout);
   }

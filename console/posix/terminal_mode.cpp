@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "console/key_reader.h"
+#include "console/posix/screen_output.h"
 
 namespace {
 
@@ -50,9 +51,11 @@ void leave_program_mode() {
 }
 
 // The shell's prompt after a program should start a line of its own, and
-// the programs often end just after a prompt or an echoed key.
+// the programs often end just after a prompt or an echoed key. Where the
+// screen's text is not known, the line is ended whatever it holds.
 void end_screen_line() {
-  if (output_is_a_terminal && write(STDOUT_FILENO, "\n", 1) != 1) {
+  if (output_is_a_terminal && !cursor_at_line_start() &&
+      write(STDOUT_FILENO, "\n", 1) != 1) {
     // Nothing more can be done for a screen that takes no output.
   }
 }
