@@ -176,6 +176,32 @@ TEST_P(FromBash, CtrlZThenFgDrawsTheScreenAgain) {
   EXPECT_EQ(read_file(dir.data_file()), jan);
 }
 
+// A terminal that reports no size, as serial lines and some containers do,
+// is one of unknown width: the prompt and the answer stay as typed.
+TEST_P(FromBash, TerminalOfNoSizeKeepsThePromptAndTheAnswer) {
+  temp_dir dir;
+  auto session = GetParam().start(dir.path());
+  ASSERT_TRUE(session->wait_for("$")) << session->screen();
+  session->type("stty rows 0 cols 0");
+  session->press("Enter");
+  session->run_from_prompt(stepentry);
+  ASSERT_TRUE(session->wait_for("Podaj nazwe:")) << session->screen();
+  session->type("Jan");
+  EXPECT_TRUE(shows_last(*session, "Podaj nazwe: Jan")) << session->screen();
+  session->press("BSpace");
+  EXPECT_TRUE(shows_last(*session, "Podaj nazwe: Ja")) << session->screen();
+  for (const char* answer : {"", "42", "1.8"}) {
+    session->type(answer);
+    session->press("Enter");
+  }
+  ASSERT_TRUE(shows_last(*session, "Czy dodac nowe dane? (y/n)?"))
+      << session->screen();
+  session->type("n");
+  int status = session->wait_status();
+  EXPECT_TRUE(exited_with(status, 0)) << status;
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes("Ja", 42, 1.8));
+}
+
 const terminal_kind terminals[] = {
     {"tmux", start_bash_in<tmux_session>},
     {"xterm", start_bash_in<xterm_session>},

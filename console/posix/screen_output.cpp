@@ -157,6 +157,10 @@ const char* answer_line_text() {
 // The bytes at the prompt's end that are drawn with the answer in a window
 // width columns wide: its last character where it fills its last row.
 int prompt_tail_length(int width) {
+  // A terminal that reports no size has a width that is not known, never
+  // one of 0 columns that every prompt fills.
+  if (width <= 0)
+    return 0;
   text_end end = end_of_text(answer_line_text(), answer.prompt_length, width,
                              screen.encoding);
   if (answer.prompt_length == 0 || end.column != width)
