@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "console/key_reader.h"
 #include "console/line_editor.h"
 #include "console/piped_lines.h"
 #include "console/terminal.h"
@@ -59,13 +60,20 @@ int read_one_key(bool echo) {
 // shows now.
 void edit_at_terminal(line_editor& line) {
   begin_answer(line.capacity);
+  // One bell for the refused keys that come together: a long paste into a
+  // full answer rings once, not once a key.
+  bool rang = false;
   for (;;) {
+    if (rang && !terminal_key_comes(key_gap_ms))
+      rang = false;
     edit_step step = edit_line(line, read_terminal_key());
     input_has_ended = step.input_ended;
     if (step.done)
       break;
-    if (step.refused && terminals.output)
+    if (step.refused && terminals.output && !rang) {
       show("\a", 1);
+      rang = true;
+    }
     show_answer(step.shown);
   }
   end_answer();

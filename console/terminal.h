@@ -32,6 +32,10 @@ block_source& piped_input();
 // drawn again first.
 key read_terminal_key();
 
+// Whether a key from the input terminal is waiting, or arrives within
+// wait_ms milliseconds.
+bool terminal_key_comes(int wait_ms);
+
 // Clears the output terminal and homes the cursor, where it can.
 void clear_terminal();
 

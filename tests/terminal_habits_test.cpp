@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,6 +182,30 @@ TEST(EntryAtTerminal, NothingTypedAheadIsLeftForTheShell) {
       }
     }
   }
+}
+
+// A long paste into a full name rings the bell once, not once a refused
+// key; a key typed on its own after it rings again.
+TEST(EntryAtTerminal, RefusedKeysThatComeTogetherRingOnce) {
+  temp_dir dir;
+  pty_program program(stepentry, dir.path());
+  ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+  const std::string full(20, 'a');
+  program.type(full);
+  ASSERT_TRUE(program.wait_for(full)) << program.text();
+  ASSERT_TRUE(program.wait_until_waiting_for_key());
+  program.type(std::string(16384, 'b'));
+  ASSERT_TRUE(program.wait_until_waiting_for_key());
+  usleep(300 * 1000);
+  program.type("c");
+  ASSERT_TRUE(program.wait_until_waiting_for_key());
+  program.type("\r");
+  ASSERT_NO_FATAL_FAILURE(finish_person(program, "42", "1.8", "n"));
+  EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+  EXPECT_EQ(
+      std::count(program.received().begin(), program.received().end(), '\a'),
+      2);
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes(full, 42, 1.8));
 }
 
 TEST(EntryAtTerminal, CtrlZLeavesNothingTypedAheadForTheShell) {

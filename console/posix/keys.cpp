@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -85,6 +86,24 @@ void watch_resizes() {
   }
   // Restarted, so that output cut by a resize is not lost.
   install_handler(SIGWINCH, on_resize, SA_RESTART);
+}
+
+bool terminal_key_comes(int wait_ms) {
+  if (terminal_keys.pending_count > 0)
+    return true;
+  timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (int left = wait_ms;;) {
+    pollfd waits[1] = {{STDIN_FILENO, POLLIN, 0}};
+    int ready = poll(waits, 1, left);
+    if (ready >= 0 || errno != EINTR)
+      return ready > 0;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long passed = (now.tv_sec - start.tv_sec) * 1000 +
+                  (now.tv_nsec - start.tv_nsec) / 1000000;
+    left = passed < wait_ms ? wait_ms - static_cast<int>(passed) : 0;
+  }
 }
 
 // A key whose bytes came while the window changed size comes once the
