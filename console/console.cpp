@@ -2,6 +2,7 @@
 // a terminal or from a pipe, with the echo, and clearing the screen.
 #include "console/console.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "console/key_reader.h"
@@ -13,6 +14,8 @@ namespace {
 
 terminal_use terminals;
 bool input_has_ended = false;
+// The last input at the terminal was a key read by getche.
+bool answered_with_a_key = false;
 piped_reader piped;
 
 // The console starts at the first of its routines that a program calls,
@@ -81,6 +84,7 @@ void edit_at_terminal(line_editor& line) {
 
 char* read_answer(char* buffer, bool needs_text) {
   start();
+  answered_with_a_key = false;
   int capacity = static_cast<unsigned char>(buffer[0]) - 1;
   line_editor line =
       make_line_editor(buffer + 2, capacity, terminals.encoding, needs_text);
@@ -119,6 +123,7 @@ bool console_follows_output() {
 
 int getch() {
   start();
+  answered_with_a_key = false;
   if (!terminals.output)
     return 0;
   return read_one_key(false);
@@ -126,7 +131,30 @@ int getch() {
 
 int getche() {
   start();
+  answered_with_a_key = terminals.input;
   return read_one_key(true);
+}
+
+void finish_last_answer() {
+  if (!answered_with_a_key)
+    return;
+  answered_with_a_key = false;
+  // A person answers with a word as often as with a key: "nie" and Enter
+  // come at a person's pace, each key soon after the one before.
+  constexpr int key_pause_ms = 500;
+  constexpr std::chrono::milliseconds longest_wait(2000);
+  auto end = std::chrono::steady_clock::now() + longest_wait;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    end - std::chrono::steady_clock::now())
+                    .count();
+    if (left <= 0 ||
+        !terminal_key_comes(left < key_pause_ms ? static_cast<int>(left)
+                                                : key_pause_ms))
+      return;
+    if (read_terminal_key().kind == key_kind::enter)
+      return;
+  }
 }
 
 text_encoding console_encoding() {

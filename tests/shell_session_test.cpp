@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -174,6 +175,32 @@ TEST_P(FromBash, CtrlZThenFgDrawsTheScreenAgain) {
   int status = session->wait_status();
   EXPECT_TRUE(exited_with(status, 0)) << status;
   EXPECT_EQ(read_file(dir.data_file()), jan);
+}
+
+// "nie" and Enter at the question, typed at a person's pace: the whole
+// word is the program's answer, and bash is left none of it.
+TEST_P(FromBash, AnswerTypedAsAWordLeavesNothingForBash) {
+  for (int pause_ms : {30, 400}) {
+    for (const std::string& program : {stepentry, bulkentry}) {
+      SCOPED_TRACE(program + ", " + std::to_string(pause_ms) + " ms a key");
+      temp_dir dir;
+      auto session = GetParam().start(dir.path());
+      ASSERT_NO_FATAL_FAILURE(start_and_enter_jan(*session, program));
+      for (const char* key : {"n", "i", "e"}) {
+        session->type(key);
+        usleep(static_cast<useconds_t>(pause_ms) * 1000);
+      }
+      session->press("Enter");
+      int status = session->wait_status();
+      EXPECT_TRUE(exited_with(status, 0)) << status;
+      session->type("echo end-$((6 * 7))");
+      session->press("Enter");
+      ASSERT_TRUE(session->wait_for("end-42")) << session->screen();
+      EXPECT_EQ(session->screen().find("command not found"), std::string::npos)
+          << session->screen();
+      EXPECT_EQ(read_file(dir.data_file()), jan);
+    }
+  }
 }
 
 // A terminal that reports no size, as serial lines and some containers do,
