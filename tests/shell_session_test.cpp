@@ -229,6 +229,23 @@ TEST_P(FromBash, TerminalOfNoSizeKeepsThePromptAndTheAnswer) {
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("Ja", 42, 1.8));
 }
 
+// bash's prompt starts a line of its own after an entry run that ends on
+// its echoed answer, and follows a listing's last line with no empty line
+// between.
+TEST_P(FromBash, PromptStartsTheLineAfterTheProgram) {
+  temp_dir dir;
+  auto session = GetParam().start(dir.path());
+  ASSERT_NO_FATAL_FAILURE(start_and_enter_jan(*session, stepentry));
+  session->type("n");
+  int status = session->wait_status();
+  EXPECT_TRUE(exited_with(status, 0)) << status;
+  EXPECT_TRUE(session->wait_for("(y/n)? n\n$")) << session->screen();
+  session->run_from_prompt(program_path("steplist"));
+  ASSERT_TRUE(session->wait_for("Wysokosc: 1.80")) << session->screen();
+  session->type("x");
+  EXPECT_TRUE(session->wait_for("Wysokosc: 1.80\n$")) << session->screen();
+}
+
 const terminal_kind terminals[] = {
     {"tmux", start_bash_in<tmux_session>},
     {"xterm", start_bash_in<xterm_session>},
