@@ -2,8 +2,10 @@
 // a terminal or from a pipe, with the echo, and clearing the screen.
 #include "console/console.h"
 
+#include <chrono>
 #include <cstdio>
 
+#include "console/key_reader.h"
 #include "console/line_editor.h"
 #include "console/piped_lines.h"
 #include "console/terminal.h"
@@ -12,6 +14,8 @@ namespace {
 
 terminal_use terminals;
 bool input_has_ended = false;
+// The last input at the terminal was a key typed (not pasted) for getche.
+bool answered_with_a_key = false;
 piped_reader piped;
 
 // The console starts at the first of its routines that a program calls,
@@ -53,6 +57,9 @@ int read_one_key(bool echo) {
   // A pasted line answers with its first character, as a piped line does.
   if (typed.pasted && typed.kind != key_kind::enter)
     drop_rest_of_pasted_terminal_line();
+  // The rest of a typed word follows at a person's pace; the rest of a
+  // pasted line has just been dropped with it.
+  answered_with_a_key = echo && !typed.pasted;
   if (echo && typed.kind == key_kind::character)
     show(reinterpret_cast<const char*>(typed.bytes), typed.length);
   return typed.bytes[0];
@@ -62,13 +69,20 @@ int read_one_key(bool echo) {
 // shows now.
 void edit_at_terminal(line_editor& line) {
   begin_answer(line.capacity);
+  // One bell for the refused keys that come together: a long paste into a
+  // full answer rings once, not once a key.
+  bool rang = false;
   for (;;) {
+    if (rang && !terminal_key_comes(key_gap_ms))
+      rang = false;
     edit_step step = edit_line(line, read_terminal_key());
     input_has_ended = step.input_ended;
     if (step.done)
       break;
-    if (step.refused && terminals.output)
+    if (step.refused && terminals.output && !rang) {
       show("\a", 1);
+      rang = true;
+    }
     show_answer(step.shown);
   }
   end_answer();
@@ -76,6 +90,7 @@ void edit_at_terminal(line_editor& line) {
 
 char* read_answer(char* buffer, bool needs_text) {
   start();
+  answered_with_a_key = false;
   int capacity = static_cast<unsigned char>(buffer[0]) - 1;
   line_editor line =
       make_line_editor(buffer + 2, capacity, terminals.encoding, needs_text);
@@ -114,6 +129,7 @@ bool screen_text_kept() {
 
 int getch() {
   start();
+  answered_with_a_key = false;
   if (!terminals.output)
     return 0;
   return read_one_key(false);
@@ -122,6 +138,28 @@ int getch() {
 int getche() {
   start();
   return read_one_key(true);
+}
+
+void finish_last_answer() {
+  if (!answered_with_a_key)
+    return;
+  answered_with_a_key = false;
+  // A person answers with a word as often as with a key: "nie" and Enter
+  // come at a person's pace, each key soon after the one before.
+  constexpr int key_pause_ms = 500;
+  constexpr std::chrono::milliseconds longest_wait(2000);
+  auto end = std::chrono::steady_clock::now() + longest_wait;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    end - std::chrono::steady_clock::now())
+                    .count();
+    if (left <= 0 ||
+        !terminal_key_comes(left < key_pause_ms ? static_cast<int>(left)
+                                                : key_pause_ms))
+      return;
+    if (read_terminal_key().kind == key_kind::enter)
+      return;
+  }
 }
 
 text_encoding console_encoding() {

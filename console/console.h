@@ -41,6 +41,13 @@ int getch();
 // Waits for one key, echoes it and returns its first byte.
 int getche();
 
+// Called by an entry program once the run's last answer was given. Where
+// that answer was a key that getche read at a terminal, the keys that
+// follow it closely are read without echo and dropped, up to and including
+// an Enter and for two seconds at most: the rest of a word typed as the
+// answer ("nie" and Enter) was meant for the program, never for the shell.
+void finish_last_answer();
+
 // How text is encoded, as the console decided when it started, at the first
 // of these routines that a program called (or at this one).
 text_encoding console_encoding();

@@ -36,6 +36,10 @@ key read_terminal_key();
 // line, as drop_rest_of_pasted_line says.
 void drop_rest_of_pasted_terminal_line();
 
+// Whether a key from the input terminal is waiting, or arrives within
+// wait_ms milliseconds.
+bool terminal_key_comes(int wait_ms);
+
 // Clears the output terminal and homes the cursor, where it can.
 void clear_terminal();
 

@@ -72,7 +72,10 @@ BOOL WINAPI on_console_event(DWORD) {
 void finish_terminal() {
   std::fflush(stdout);
   // The prompt after a program should start a line of its own.
-  if (output_is_a_console) {
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (output_is_a_console &&
+      !(GetConsoleScreenBufferInfo(output_handle, &screen) &&
+        screen.dwCursorPosition.X == 0)) {
     std::fputs("\n", stdout);
     std::fflush(stdout);
   }
@@ -259,6 +262,34 @@ key read_terminal_key() {
 
 // Console pastes arrive as keys, never marked as pasted.
 void drop_rest_of_pasted_terminal_line() {}
+
+bool terminal_key_comes(int wait_ms) {
+  ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(wait_ms);
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD count = 0;
+    // A console that went away: the read that follows ends the program.
+    if (!PeekConsoleInputW(input_handle, &record, 1, &count))
+      return true;
+    if (count > 0) {
+      if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+          !is_modifier(record.Event.KeyEvent.wVirtualKeyCode))
+        return true;
+      // Not a key of its own: the read of the next key skips it too.
+      ReadConsoleInputW(input_handle, &record, 1, &count);
+      continue;
+    }
+    ULONGLONG now = GetTickCount64();
+    if (now >= end)
+      return false;
+    DWORD waited =
+        WaitForSingleObject(input_handle, static_cast<DWORD>(end - now));
+    if (waited == WAIT_TIMEOUT)
+      return false;
+    if (waited != WAIT_OBJECT_0)
+      return true;
+  }
+}
 
 void clear_terminal() {
   std::fflush(stdout);

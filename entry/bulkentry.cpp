@@ -47,6 +47,7 @@ int main(int argc, char* argv[]) {
     if (getche() != 'y')
       break;
   }
+  finish_last_answer();
   to_file_order(table, count);
   // The flush makes a failed write show even where fclose would not tell.
   if (std::fwrite(table, record_size, static_cast<std::size_t>(count), file) !=

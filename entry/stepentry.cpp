@@ -49,6 +49,7 @@ int main(int argc, char* argv[]) {
     std::printf("\nCzy dodac nowe dane? (y/n)? ");
     answer = getche();
   } while (answer == 'y');
+  finish_last_answer();
   if (close_data_file(file) != 0)
     report_write_failure(nullptr);
   return 0;

@@ -66,7 +66,15 @@ TEST(BulkEntryAtTerminal, TwentyPeopleFillTheTable) {
   for (const person& someone : people)
     enter_person(program, someone.name, age_answer(someone),
                  height_answer(someone), "y");
+  // The last answer typed as a word, at a person's pace: the rest of it is
+  // the program's too, and the shell is left none of it.
+  for (const char* key : {"e", "s", "\r"}) {
+    usleep(100 * 1000);
+    program.type(key);
+  }
+  usleep(100 * 1000);
   EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+  EXPECT_EQ(program.unread_at_exit(), 0);
   // The question is asked and answered a twentieth time, and no
   // twenty-first person is asked for.
   EXPECT_EQ(count_of(program.text(), "Podaj nazwe: "), 20);

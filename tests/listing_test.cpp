@@ -167,7 +167,9 @@ TEST(Listing, AtTerminalWaitsForAKey) {
     EXPECT_TRUE(exited_with(status, 0)) << status;
     EXPECT_TRUE(listing.received().starts_with(paste_marks_on + clear_screen))
         << listing.received();
-    EXPECT_EQ(listing.text(), people + "\n");
+    // The listing's last line break leaves the cursor where the shell's
+    // prompt starts: no empty line before it.
+    EXPECT_EQ(listing.text(), people);
     EXPECT_TRUE(
         same_settings(listing.settings_at_exit(), listing.original_settings()));
   }
@@ -241,7 +243,7 @@ TEST(StepEntryThenStepList, AtTerminal) {
   EXPECT_TRUE(list.received().starts_with(paste_marks_on + clear_screen))
       << list.received();
   EXPECT_EQ(list.text(),
-            shown("Jan", "042", "1.80") + shown("Ewa", "030", "1.65") + "\n");
+            shown("Jan", "042", "1.80") + shown("Ewa", "030", "1.65"));
 }
 
 }  // namespace

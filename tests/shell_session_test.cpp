@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -175,6 +176,75 @@ TEST_P(FromBash, CtrlZThenFgDrawsTheScreenAgain) {
   int status = session->wait_status();
   EXPECT_TRUE(exited_with(status, 0)) << status;
   EXPECT_EQ(read_file(dir.data_file()), jan);
+}
+
+// "nie" and Enter at the question, typed at a person's pace: the whole
+// word is the program's answer, and bash is left none of it.
+TEST_P(FromBash, AnswerTypedAsAWordLeavesNothingForBash) {
+  for (int pause_ms : {30, 400}) {
+    for (const std::string& program : {stepentry, bulkentry}) {
+      SCOPED_TRACE(program + ", " + std::to_string(pause_ms) + " ms a key");
+      temp_dir dir;
+      auto session = GetParam().start(dir.path());
+      ASSERT_NO_FATAL_FAILURE(start_and_enter_jan(*session, program));
+      for (const char* key : {"n", "i", "e"}) {
+        session->type(key);
+        usleep(static_cast<useconds_t>(pause_ms) * 1000);
+      }
+      session->press("Enter");
+      int status = session->wait_status();
+      EXPECT_TRUE(exited_with(status, 0)) << status;
+      session->type("echo end-$((6 * 7))");
+      session->press("Enter");
+      ASSERT_TRUE(session->wait_for("end-42")) << session->screen();
+      EXPECT_EQ(session->screen().find("command not found"), std::string::npos)
+          << session->screen();
+      EXPECT_EQ(read_file(dir.data_file()), jan);
+    }
+  }
+}
+
+// A terminal that reports no size, as serial lines and some containers do,
+// is one of unknown width: the prompt and the answer stay as typed.
+TEST_P(FromBash, TerminalOfNoSizeKeepsThePromptAndTheAnswer) {
+  temp_dir dir;
+  auto session = GetParam().start(dir.path());
+  ASSERT_TRUE(session->wait_for("$")) << session->screen();
+  session->type("stty rows 0 cols 0");
+  session->press("Enter");
+  session->run_from_prompt(stepentry);
+  ASSERT_TRUE(session->wait_for("Podaj nazwe:")) << session->screen();
+  session->type("Jan");
+  EXPECT_TRUE(shows_last(*session, "Podaj nazwe: Jan")) << session->screen();
+  session->press("BSpace");
+  EXPECT_TRUE(shows_last(*session, "Podaj nazwe: Ja")) << session->screen();
+  for (const char* answer : {"", "42", "1.8"}) {
+    session->type(answer);
+    session->press("Enter");
+  }
+  ASSERT_TRUE(shows_last(*session, "Czy dodac nowe dane? (y/n)?"))
+      << session->screen();
+  session->type("n");
+  int status = session->wait_status();
+  EXPECT_TRUE(exited_with(status, 0)) << status;
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes("Ja", 42, 1.8));
+}
+
+// bash's prompt starts a line of its own after an entry run that ends on
+// its echoed answer, and follows a listing's last line with no empty line
+// between.
+TEST_P(FromBash, PromptStartsTheLineAfterTheProgram) {
+  temp_dir dir;
+  auto session = GetParam().start(dir.path());
+  ASSERT_NO_FATAL_FAILURE(start_and_enter_jan(*session, stepentry));
+  session->type("n");
+  int status = session->wait_status();
+  EXPECT_TRUE(exited_with(status, 0)) << status;
+  EXPECT_TRUE(session->wait_for("(y/n)? n\n$")) << session->screen();
+  session->run_from_prompt(program_path("steplist"));
+  ASSERT_TRUE(session->wait_for("Wysokosc: 1.80")) << session->screen();
+  session->type("x");
+  EXPECT_TRUE(session->wait_for("Wysokosc: 1.80\n$")) << session->screen();
 }
 
 const terminal_kind terminals[] = {

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,6 +182,87 @@ TEST(EntryAtTerminal, NothingTypedAheadIsLeftForTheShell) {
       }
     }
   }
+}
+
+// Keys typed after Jan's answers, each so long after the one before.
+struct paced_key {
+  int after_ms;
+  std::string keys;
+};
+
+struct last_answer {
+  const char* what;
+  std::vector<paced_key> typed;
+  int left_for_the_shell;
+  per_program files;
+};
+
+// A person answers the question with a word as often as with a key: what
+// follows the key that ends the run at a person's pace is the program's,
+// what comes after a pause is the shell's. A y is never held up.
+TEST(EntryAtTerminal,
+     KeysSoonAfterTheLastAnswerAreTheProgramsLaterOnesTheShells) {
+  // The shell reads lines: what it is left is counted once a line ends.
+  const last_answer answers[] = {
+      {"nie and Enter, 100 ms a key",
+       {{0, "n"}, {100, "i"}, {100, "e"}, {100, "\r"}},
+       0,
+       {jan, jan}},
+      {"n alone, then a line 2 s later",
+       {{0, "n"}, {2000, "x\r"}},
+       2,
+       {jan, jan}},
+      {"y, then the next person at once",
+       {{0, "y"}, {100, "Ewa\r30\r1.65\rn"}},
+       0,
+       {jan + ewa, jan + ewa}},
+  };
+  for (const std::string& name : {stepentry, bulkentry}) {
+    for (const last_answer& a : answers) {
+      SCOPED_TRACE(name + ": " + a.what);
+      temp_dir dir;
+      pty_program program(name, dir.path());
+      ASSERT_NO_FATAL_FAILURE(enter_person(program, "Jan", "42", "1.8", ""));
+      ASSERT_TRUE(program.wait_until_waiting_for_key());
+      for (const paced_key& k : a.typed) {
+        usleep(static_cast<useconds_t>(k.after_ms) * 1000);
+        program.type(k.keys);
+      }
+      // What the program does not read has reached the terminal by then.
+      usleep(100 * 1000);
+      if (a.left_for_the_shell > 0) {
+        EXPECT_TRUE(program.wait_until_unread(a.left_for_the_shell));
+      }
+      int status = program.wait_for_exit();
+      EXPECT_TRUE(exited_with(status, 0)) << status;
+      EXPECT_EQ(program.unread_at_exit(), a.left_for_the_shell);
+      EXPECT_EQ(read_file(dir.data_file()), for_program(a.files, name));
+    }
+  }
+}
+
+// A long paste into a full name rings the bell once, not once a refused
+// key; a key typed on its own after it rings again.
+TEST(EntryAtTerminal, RefusedKeysThatComeTogetherRingOnce) {
+  temp_dir dir;
+  pty_program program(stepentry, dir.path());
+  ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+  const std::string full(20, 'a');
+  program.type(full);
+  ASSERT_TRUE(program.wait_for(full)) << program.text();
+  ASSERT_TRUE(program.wait_until_waiting_for_key());
+  program.type(std::string(16384, 'b'));
+  ASSERT_TRUE(program.wait_until_waiting_for_key());
+  usleep(300 * 1000);
+  program.type("c");
+  ASSERT_TRUE(program.wait_until_waiting_for_key());
+  program.type("\r");
+  ASSERT_NO_FATAL_FAILURE(finish_person(program, "42", "1.8", "n"));
+  EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+  EXPECT_EQ(
+      std::count(program.received().begin(), program.received().end(), '\a'),
+      2);
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes(full, 42, 1.8));
 }
 
 TEST(EntryAtTerminal, CtrlZLeavesNothingTypedAheadForTheShell) {

@@ -1,12 +1,12 @@
-// The keys of the terminal on POSIX systems, read with poll, and the bytes
-// of standard input when it is not a terminal. A change of the window's size
-// wakes the wait for a key and comes as a key of its own.
+// The keys of the terminal on POSIX systems, read with poll. A change of the
+// window's size wakes the wait for a key and comes as a key of its own.
 #include "console/posix/keys.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -71,19 +71,6 @@ class terminal_source : public byte_source {
 terminal_source terminal;
 key_reader terminal_keys;
 
-// Standard input in blocks, as large as the reader takes.
-class piped_source : public block_source {
- public:
-  int read_block(char* into, int room) override {
-    for (;;) {
-      ssize_t count = read(STDIN_FILENO, into, static_cast<std::size_t>(room));
-      if (count < 0 && errno == EINTR)
-        continue;
-      return count < 0 ? 0 : static_cast<int>(count);
-    }
-  }
-};
-
 }  // namespace
 
 void start_keys(text_encoding encoding, editing_characters editing) {
@@ -99,6 +86,24 @@ void watch_resizes() {
   }
   // Restarted, so that output cut by a resize is not lost.
   install_handler(SIGWINCH, on_resize, SA_RESTART);
+}
+
+bool terminal_key_comes(int wait_ms) {
+  if (terminal_keys.pending_count > 0)
+    return true;
+  timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (int left = wait_ms;;) {
+    pollfd waits[1] = {{STDIN_FILENO, POLLIN, 0}};
+    int ready = poll(waits, 1, left);
+    if (ready >= 0 || errno != EINTR)
+      return ready > 0;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long passed = (now.tv_sec - start.tv_sec) * 1000 +
+                  (now.tv_nsec - start.tv_nsec) / 1000000;
+    left = passed < wait_ms ? wait_ms - static_cast<int>(passed) : 0;
+  }
 }
 
 // A key whose bytes came while the window changed size comes once the
@@ -130,9 +135,4 @@ void finish_paste() {
 
 void drop_rest_of_pasted_terminal_line() {
   drop_rest_of_pasted_line(terminal_keys);
-}
-
-block_source& piped_input() {
-  static piped_source piped;
-  return piped;
 }

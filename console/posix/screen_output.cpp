@@ -17,6 +17,7 @@
 #include "console/posix/screen_output.h"
 
 #include <errno.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -37,6 +38,14 @@ bool following_output = false;
 
 // The screen's text since the clear, the answer being typed included.
 screen_text screen;
+// Whether the cursor stands at the start of a line, as the screen's text
+// knows: kept up to date as output is written, for the handlers of the
+// signals that end the program.
+volatile sig_atomic_t at_line_start = 0;
+
+void note_line_start() {
+  at_line_start = following_output && last_line_length(screen) == 0;
+}
 
 // The answer being typed: whether one is, how many bytes of its line are
 // its prompt, and the most bytes it can hold. Where the prompt fills its
@@ -73,6 +82,7 @@ window_size terminal_size() {
 }
 
 ssize_t write_all(const char* bytes, std::size_t size) {
+  at_line_start = 0;
   std::size_t written = 0;
   while (written < size) {
     ssize_t count = write(STDOUT_FILENO, bytes + written, size - written);
@@ -88,7 +98,9 @@ ssize_t write_all(const char* bytes, std::size_t size) {
 // What the programs print is kept as the screen's text on its way out.
 ssize_t write_output(const char* bytes, std::size_t size) {
   add_screen_text(screen, bytes, static_cast<int>(size));
-  return write_all(bytes, size);
+  ssize_t written = write_all(bytes, size);
+  note_line_start();
+  return written;
 }
 
 // The console's own writes: controls, and text drawn again, which the
@@ -123,6 +135,7 @@ void write_controls() {
   std::fflush(stdout);
   write_all(controls.bytes, static_cast<std::size_t>(controls.length));
   controls.length = 0;
+  note_line_start();
 }
 
 // Makes the rows below the cursor that an answer can reach, scrolling the
@@ -144,6 +157,10 @@ const char* answer_line_text() {
 // The bytes at the prompt's end that are drawn with the answer in a window
 // width columns wide: its last character where it fills its last row.
 int prompt_tail_length(int width) {
+  // A terminal that reports no size has a width that is not known, never
+  // one of 0 columns that every prompt fills.
+  if (width <= 0)
+    return 0;
   text_end end = end_of_text(answer_line_text(), answer.prompt_length, width,
                              screen.encoding);
   if (answer.prompt_length == 0 || end.column != width)
@@ -239,6 +256,7 @@ bool redraw_answer(const char* text, int length) {
   write_controls();
   cut_last_line(screen, answer.prompt_length);
   add_screen_text(screen, text, length);
+  note_line_start();
   return true;
 }
 
@@ -322,6 +340,10 @@ bool follow_standard_output() {
   return false;
 }
 #endif
+
+bool cursor_at_line_start() {
+  return at_line_start != 0;
+}
 
 void clear_terminal() {
   if (!cursor_controls)

@@ -17,3 +17,7 @@ bool follow_standard_output();
 // was stopped and continued, or after the window changed size.
 void show_screen_after_stop();
 void show_screen_after_resize();
+
+// Whether the cursor is known to stand at the start of a line, as after a
+// line break or the clear. Safe to ask in a signal handler.
+bool cursor_at_line_start();

@@ -8,7 +8,6 @@
 
 #include <errno.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,10 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/locale_encoding.h"
-#include "console/posix/keys.h"
+#include "console/key_reader.h"
 #include "console/posix/screen_output.h"
-#include "console/terminal.h"
 
 namespace {
 
@@ -73,9 +70,11 @@ void leave_program_mode() {
 }
 
 // The shell's prompt after a program should start a line of its own, and
-// the programs often end just after a prompt or an echoed key.
+// the programs often end just after a prompt or an echoed key. Where the
+// screen's text is not known, the line is ended whatever it holds.
 void end_screen_line() {
-  if (output_is_a_terminal && write(STDOUT_FILENO, "\n", 1) != 1) {
+  if (output_is_a_terminal && !cursor_at_line_start() &&
+      write(STDOUT_FILENO, "\n", 1) != 1) {
     // Nothing more can be done for a screen that takes no output.
   }
 }
@@ -114,12 +113,6 @@ int editing_character(cc_t setting) {
   return setting == _POSIX_VDISABLE ? no_byte : setting;
 }
 
-bool is_pipe_or_socket(int fd) {
-  struct stat status;
-  return fstat(fd, &status) == 0 &&
-         (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
-}
-
 void install_unless_ignored(int signal_number, void (*handler)(int)) {
   struct sigaction current;
   if (sigaction(signal_number, nullptr, &current) == 0 &&
@@ -130,7 +123,6 @@ void install_unless_ignored(int signal_number, void (*handler)(int)) {
 
 void finish_terminal() {
   std::fflush(stdout);
-  finish_paste();
   end_screen_line();
   leave_program_mode();
 }
@@ -159,17 +151,13 @@ void install_handler(int signal_number, void (*handler)(int), int flags) {
   sigaction(signal_number, &action, nullptr);
 }
 
-terminal_use start_terminal() {
-  text_encoding encoding = locale_encoding();
-  terminal_use use = {isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1,
-                      encoding, false, false};
-  use.output_awaited = use.output || is_pipe_or_socket(STDOUT_FILENO);
-  output_is_a_terminal = use.output;
-  bool cursor_controls = start_screen_output(use.output, encoding);
-  marking_pastes = cursor_controls;
+void restore_terminal_at_exit(bool output_terminal) {
+  output_is_a_terminal = output_terminal;
   std::atexit(finish_terminal);
-  if (!use.input)
-    return use;
+}
+
+editing_characters enter_terminal_mode(bool mark_pastes) {
+  marking_pastes = mark_pastes;
   // The handlers first: a Ctrl+C typed as soon as the mode is on must not
   // find the default action, which would leave the terminal in it.
   install_unless_ignored(SIGINT, on_terminating_signal);
@@ -184,10 +172,5 @@ terminal_use start_terminal() {
   editing.erase_line = editing_character(terminal_settings.c_cc[VKILL]);
   editing.erase_word = editing_character(terminal_settings.c_cc[VWERASE]);
   editing.end_of_file = editing_character(terminal_settings.c_cc[VEOF]);
-  start_keys(encoding, editing);
-  if (cursor_controls) {
-    use.screen_text_kept = follow_standard_output();
-    watch_resizes();
-  }
-  return use;
+  return editing;
 }
