@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "entry/conversions.h"
 
 namespace {
 

@@ -88,8 +88,3 @@ int close_data_file(std::FILE* stream);
 // whole record, prints the write failure message, waits for a key and ends
 // the program with status 1.
 [[noreturn]] void report_write_failure(std::FILE* stream);
-
-// The number conversions of the entry answers, as atol and atof read them,
-// except that an age outside 32 bits is held at the nearest limit.
-std::int32_t age_from_text(const char* text);
-double height_from_text(const char* text);
