@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "console/arguments.h"
-#include "console/console.h"
 #include "entry/ask_person.h"
+#include "entry/entry_file.h"
 #include "record/person_record.h"
 
 namespace {
@@ -23,22 +23,15 @@ constexpr char usage[] =
 
 int main(int argc, char* argv[]) {
   check_arguments(argc, argv, "bulkentry", usage);
+  std::FILE* file = start_entry();
   person_record table[table_capacity];
   int count = 0;
-  clrscr();
-  std::FILE* file = open_data_file(data_direction::writing);
-  while (count != table_capacity && ask_person(table[count])) {
+  bool more = true;
+  while (more && count != table_capacity && ask_person(table[count])) {
     ++count;
-    if (!wants_another())
-      break;
+    more = wants_another();
   }
-  to_file_order(table, count);
-  // The flush makes a failed write show even where fclose would not tell.
-  if (std::fwrite(table, record_size, static_cast<std::size_t>(count), file) !=
-          static_cast<std::size_t>(count) ||
-      std::fflush(file) != 0)
-    report_write_failure(file);
-  if (close_data_file(file) != 0)
-    report_write_failure(nullptr);
+  store_people(file, table, count);
+  close_for_entry(file);
   return 0;
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "console/arguments.h"
-#include "console/console.h"
 #include "entry/ask_person.h"
+#include "entry/entry_file.h"
 #include "record/person_record.h"
 
 namespace {
@@ -23,18 +23,13 @@ constexpr char usage[] =
 
 int main(int argc, char* argv[]) {
   check_arguments(argc, argv, "stepentry", usage);
-  clrscr();
-  std::FILE* file = open_data_file(data_direction::writing);
+  std::FILE* file = start_entry();
   person_record person;
   while (ask_person(person)) {
-    to_file_order(&person, 1);
-    if (std::fwrite(&person, record_size, 1, file) != 1 ||
-        std::fflush(file) != 0)
-      report_write_failure(file);
+    store_people(file, &person, 1);
     if (!wants_another())
       break;
   }
-  if (close_data_file(file) != 0)
-    report_write_failure(nullptr);
+  close_for_entry(file);
   return 0;
 }

@@ -10,18 +10,11 @@
 #endif
 
 #include <cstdio>
-#include <cstdlib>
 
-#include "console/console.h"
+#include "record/data_file.h"
 #include "record/person_record.h"
 
 namespace {
-
-[[noreturn]] void fail(const char* message) {
-  std::printf("%s", message);
-  getch();
-  std::exit(1);
-}
 
 // Opening a directory for reading succeeds on some systems; a directory
 // never holds records.
@@ -30,13 +23,16 @@ bool is_directory(int fd) {
   return fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Opens the data file for writing without cutting it, held by this run
-// alone (other writers are refused at once, readers never wait). Returns -1
-// when either fails.
+// What each platform defines below:
 //
-// A program started with a standard stream closed would get that stream's
-// descriptor for the file and write its dialogue into it, so the file is
-// moved above the three; the closed stream stays closed.
+// above_standard_streams(fd) returns the descriptor moved above the three
+// standard streams: a program started with one of them closed would get its
+// descriptor for the file and write its dialogue into it. The closed stream
+// stays closed.
+//
+// open_locked() opens the data file for writing without cutting it, held by
+// this run alone (other writers are refused at once, readers never wait),
+// and returns -1 when either fails.
 #ifdef _WIN32
 int above_standard_streams(int fd) {
   int low[3];
@@ -152,28 +148,20 @@ std::FILE* open_data_file(data_direction direction) {
       close(fd);
       fd = -1;
     }
-    std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "wb");
-    if (stream == nullptr)
-      fail("\n Nie mozna otworzyc pliku fwrite.bin");
-    return stream;
+    return fd < 0 ? nullptr : fdopen(fd, "wb");
   }
   int fd = open_for_reading();
   if (fd >= 0 && is_directory(fd)) {
     close(fd);
     fd = -1;
   }
-  std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "rb");
-  if (stream == nullptr)
-    fail("Nie mozna otworzyc pliku o nazwie fwrite.bin");
-  return stream;
+  return fd < 0 ? nullptr : fdopen(fd, "rb");
 }
 
-int close_data_file(std::FILE* stream) {
-  return close_keeping_whole_records(stream, false) ? 0 : EOF;
+bool close_data_file(std::FILE* stream) {
+  return close_keeping_whole_records(stream, false);
 }
 
-void report_write_failure(std::FILE* stream) {
-  if (stream != nullptr)
-    close_keeping_whole_records(stream, true);
-  fail("\n Nie mozna zapisac pliku fwrite.bin");
+void close_unwritten_data_file(std::FILE* stream) {
+  close_keeping_whole_records(stream, true);
 }
