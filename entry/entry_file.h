@@ -6,8 +6,8 @@
 
 #include "record/person_record.h"
 
-// Clears the screen and opens the data file for writing, cut to zero
-// length.
+// Clears the screen and, once standard input can bring answers, opens the
+// data file for writing, cut to zero length.
 std::FILE* start_entry();
 
 // Writes count people to the file, with a flush, so that a failed write

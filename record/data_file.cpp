@@ -242,8 +242,8 @@ opened_data_file open_data_file(data_direction direction) {
     close(fd);
     fd = -1;
   }
-  // A file that could not be opened may be one of them too, and then its
-  // failure must not be written there.
+  // Where the file could not be opened here (one this run may not read),
+  // its name still tells whether standard output or error is the file.
   opened_data_file opened = {
       nullptr,
       streams_that_are(fd >= 0 ? identity_of(fd) : identity_of_data_file())};
