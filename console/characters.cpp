@@ -3,6 +3,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "console/unicode.h"
+
 text_character next_locale_character(const char* bytes, int available) {
   std::mbstate_t state{};
   int limit = available < longest_character ? available : longest_character;
@@ -17,4 +19,44 @@ text_character next_locale_character(const char* bytes, int available) {
                           std::iswprint(static_cast<std::wint_t>(wide)) != 0};
   }
   return text_character{limit, false};
+}
+
+int rest_of_cut_character(const char* text, int cut, int length,
+                          text_encoding encoding) {
+  // The first character that ends past the cut, if it starts before it.
+  int start = cut > longest_character - 1 ? cut - (longest_character - 1) : 0;
+  for (; start < cut; ++start) {
+    int end =
+        start + next_character(text + start, length - start, encoding).length;
+    if (end > cut)
+      return end - cut;
+  }
+  return 0;
+}
+
+int character_columns(const char* bytes, int length, text_encoding encoding) {
+  if (encoding == text_encoding::utf8)
+    return unicode_width(
+        next_utf8_character(reinterpret_cast<const unsigned char*>(bytes),
+                            length)
+            .code_point);
+  wchar_t wide;
+  std::mbstate_t state{};
+  std::size_t used =
+      std::mbrtowc(&wide, bytes, static_cast<std::size_t>(length), &state);
+  if (used == static_cast<std::size_t>(-1) ||
+      used == static_cast<std::size_t>(-2))
+    return 1;
+  return unicode_width(static_cast<char32_t>(wide));
+}
+
+int text_columns(const char* text, int length, text_encoding encoding) {
+  int columns = 0;
+  for (int offset = 0; offset < length;) {
+    int character =
+        next_character(text + offset, length - offset, encoding).length;
+    columns += character_columns(text + offset, character, encoding);
+    offset += character;
+  }
+  return columns;
 }

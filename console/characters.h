@@ -1,6 +1,6 @@
-// How text in the console's encoding is cut into characters: UTF-8 by the
+// How text in the console's encoding is cut into characters, UTF-8 by the
 // rule of utf8.h, the locale's codeset by the C library's multibyte
-// functions.
+// functions, and how many columns a terminal gives each.
 #pragma once
 
 #include "console/text_encoding.h"
@@ -29,3 +29,18 @@ inline text_character next_character(const char* bytes, int available,
   return text_character{character.length,
                         character.kind == utf8_kind::printable};
 }
+
+// The bytes just after cut that end a character begun before it: 0 where a
+// character starts at cut. length counts the bytes of text. Text cut off at
+// cut starts after them.
+int rest_of_cut_character(const char* text, int cut, int length,
+                          text_encoding encoding);
+
+// The columns of the character of length bytes at bytes, as next_character
+// cut it: those of its code point by Unicode's East Asian Width; one for
+// bytes that are no character of the locale's codeset.
+int character_columns(const char* bytes, int length, text_encoding encoding);
+
+// The width of text by Unicode's East Asian Width, as a terminal without
+// cursor controls is taken to draw it.
+int text_columns(const char* text, int length, text_encoding encoding);

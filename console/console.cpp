@@ -50,6 +50,9 @@ int read_one_key(bool echo) {
   key typed = read_terminal_key();
   if (typed.kind == key_kind::end)
     return EOF;
+  // A pasted line answers with its first character, as a piped line does.
+  if (typed.pasted && typed.kind != key_kind::enter)
+    drop_rest_of_pasted_terminal_line();
   if (echo && typed.kind == key_kind::character)
     show(reinterpret_cast<const char*>(typed.bytes), typed.length);
   return typed.bytes[0];
@@ -105,8 +108,8 @@ bool input_ended() {
   return input_has_ended;
 }
 
-bool console_follows_output() {
-  return terminals.output_followed;
+bool screen_text_kept() {
+  return terminals.screen_text_kept;
 }
 
 int getch() {

@@ -23,10 +23,6 @@ void put_back(key_reader& reader, int byte) {
     reader.pending[reader.pending_count++] = static_cast<unsigned char>(byte);
 }
 
-bool is_control(int byte) {
-  return byte < 0x20 || byte == 0x7F;
-}
-
 // A character of UTF-8 text, whose bytes may still be arriving: more are
 // read while they can make it longer. The bytes read that it does not take
 // start the next key; a control character is dropped.
@@ -87,20 +83,25 @@ key read_character(key_reader& reader, int first, int wait_ms) {
   return read_utf8_character(reader, first, wait_ms);
 }
 
-// Consumes the rest of an escape sequence whose Escape has been read.
-void skip_escape_sequence(key_reader& reader) {
+// The marks that a terminal sends around pasted text, as a program asks it
+// to: CSI 200 ~ before it and CSI 201 ~ after it.
+enum class paste_mark { none, start, end };
+
+// Consumes the rest of an escape sequence whose Escape has been read, and
+// says which paste mark it was, if one.
+paste_mark skip_escape_sequence(key_reader& reader) {
   int byte = next(reader, key_gap_ms);
   if (byte == 'O') {
     // SS3: one final byte, as sent for arrows and F1-F4 in keypad mode.
     byte = next(reader, key_gap_ms);
     if (byte < 0x40 || byte > 0x7E)
       put_back(reader, byte);
-    return;
+    return paste_mark::none;
   }
   if (byte != '[') {
     // A lone Escape, or Alt with a key: the key that follows is its own.
     put_back(reader, byte);
-    return;
+    return paste_mark::none;
   }
   byte = next(reader, key_gap_ms);
   if (byte == '[') {
@@ -108,13 +109,78 @@ void skip_escape_sequence(key_reader& reader) {
     byte = next(reader, key_gap_ms);
     if (byte < 0x40 || byte > 0x7E)
       put_back(reader, byte);
-    return;
+    return paste_mark::none;
   }
   // CSI: parameter and intermediate bytes, then one final byte.
-  while (byte >= 0x20 && byte <= 0x3F)
-    byte = next(reader, key_gap_ms);
-  if (byte < 0x40 || byte > 0x7E)
+  char parameters[4] = {};
+  int count = 0;
+  for (; byte >= 0x20 && byte <= 0x3F; byte = next(reader, key_gap_ms)) {
+    if (count < 4)
+      parameters[count] = static_cast<char>(byte);
+    ++count;
+  }
+  if (byte < 0x40 || byte > 0x7E) {
     put_back(reader, byte);
+    return paste_mark::none;
+  }
+  if (byte != '~' || count != 3)
+    return paste_mark::none;
+  if (std::memcmp(parameters, "200", 3) == 0)
+    return paste_mark::start;
+  if (std::memcmp(parameters, "201", 3) == 0)
+    return paste_mark::end;
+  return paste_mark::none;
+}
+
+// In a paste, an Escape starts its end mark, or else it is a control
+// character of the pasted text, ignored alone as piped input ignores it:
+// the bytes after it are read again as the text they are.
+paste_mark read_pasted_escape(key_reader& reader) {
+  constexpr char end_mark[] = "[201~";
+  constexpr int length = sizeof end_mark - 1;
+  for (int count = 0; count < length; ++count) {
+    int byte = next(reader, key_gap_ms);
+    if (byte != end_mark[count]) {
+      put_back(reader, byte);
+      while (count > 0)
+        put_back(reader, end_mark[--count]);
+      return paste_mark::none;
+    }
+  }
+  return paste_mark::end;
+}
+
+// A key typed, as the terminal sends it.
+key read_typed_key(key_reader& reader, int byte) {
+  if (byte == reader.editing.erase_line)
+    return make_key(key_kind::erase_line, byte);
+  if (byte == reader.editing.erase_word)
+    return make_key(key_kind::erase_word, byte);
+  if (byte == reader.editing.end_of_file)
+    return make_key(key_kind::end_of_file, byte);
+  if (byte == '\r' || byte == '\n')
+    return make_key(key_kind::enter, byte);
+  if (byte == 0x7F || byte == 0x08)
+    return make_key(key_kind::backspace, byte);
+  if (is_control_byte(static_cast<unsigned char>(byte)))
+    return make_key(key_kind::ignored, byte);
+  return read_character(reader, byte, key_gap_ms);
+}
+
+// A key of pasted text, read as piped lines are: a line end is Enter, any
+// other control character is ignored.
+key read_pasted_key(key_reader& reader, int byte) {
+  if (byte == '\r') {
+    int after = next(reader, key_gap_ms);
+    if (after != '\n')
+      put_back(reader, after);
+    return make_key(key_kind::enter, byte);
+  }
+  if (byte == '\n')
+    return make_key(key_kind::enter, byte);
+  if (is_control_byte(static_cast<unsigned char>(byte)))
+    return make_key(key_kind::ignored, byte);
+  return read_character(reader, byte, key_gap_ms);
 }
 
 }  // namespace
@@ -136,28 +202,60 @@ key_reader make_key_reader(byte_source& source, text_encoding encoding,
 }
 
 key read_key(key_reader& reader) {
-  int byte = next(reader, wait_forever);
-  if (byte == resumed)
-    return make_key(key_kind::resumed, 0);
-  if (byte == window_changed)
-    return make_key(key_kind::resized, 0);
-  if (byte < 0)
-    return make_key(key_kind::end, 0);
-  if (byte == reader.editing.erase_line)
-    return make_key(key_kind::erase_line, byte);
-  if (byte == reader.editing.erase_word)
-    return make_key(key_kind::erase_word, byte);
-  if (byte == reader.editing.end_of_file)
-    return make_key(key_kind::end_of_file, byte);
-  if (byte == escape) {
-    skip_escape_sequence(reader);
-    return make_key(key_kind::ignored, byte);
+  for (;;) {
+    int byte = next(reader, wait_forever);
+    if (byte == resumed) {
+      // The stop discarded what the terminal had not passed on yet, and
+      // with it the rest of a paste.
+      reader.pasting = false;
+      reader.dropping_pasted_line = false;
+      return make_key(key_kind::resumed, 0);
+    }
+    if (byte == window_changed) {
+      key resize = make_key(key_kind::resized, 0);
+      resize.pasted = reader.pasting;
+      return resize;
+    }
+    if (byte < 0)
+      return make_key(key_kind::end, 0);
+    bool pasted = reader.pasting;
+    key typed = make_key(key_kind::ignored, byte);
+    if (byte == escape) {
+      paste_mark mark =
+          pasted ? read_pasted_escape(reader) : skip_escape_sequence(reader);
+      if (mark != paste_mark::none) {
+        reader.pasting = mark == paste_mark::start;
+        reader.dropping_pasted_line = false;
+        continue;
+      }
+    } else if (pasted) {
+      typed = read_pasted_key(reader, byte);
+    } else {
+      typed = read_typed_key(reader, byte);
+    }
+    typed.pasted = pasted;
+    if (reader.dropping_pasted_line) {
+      reader.dropping_pasted_line = typed.kind != key_kind::enter;
+      continue;
+    }
+    return typed;
   }
-  if (byte == '\r' || byte == '\n')
-    return make_key(key_kind::enter, byte);
-  if (byte == 0x7F || byte == 0x08)
-    return make_key(key_kind::backspace, byte);
-  if (is_control(byte))
-    return make_key(key_kind::ignored, byte);
-  return read_character(reader, byte, key_gap_ms);
+}
+
+void drop_rest_of_pasted_line(key_reader& reader) {
+  reader.dropping_pasted_line = reader.pasting;
+}
+
+void drop_rest_of_paste(key_reader& reader, int wait_ms) {
+  reader.dropping_pasted_line = false;
+  while (reader.pasting) {
+    int byte = next(reader, wait_ms);
+    if (byte == window_changed)
+      continue;
+    // Nothing more came, or a stop discarded the rest.
+    if (byte < 0)
+      return;
+    if (byte == escape && read_pasted_escape(reader) == paste_mark::end)
+      reader.pasting = false;
+  }
 }

@@ -33,13 +33,18 @@ struct editing_characters {
 };
 
 // A source with room for the bytes read ahead that turned out to start the
-// next key: at most the three after the first byte of a character.
+// next key: at most the three after the first byte of a character, or the
+// four after an Escape in a paste that did not end it.
 struct key_reader {
   byte_source* source;
-  unsigned char pending[3];  // the next of them last
+  unsigned char pending[5];  // the next of them last
   int pending_count;
   text_encoding encoding;
   editing_characters editing;
+  // Between the marks that a terminal sends around pasted text.
+  bool pasting;
+  // The rest of the pasted line is passed over, its line end included.
+  bool dropping_pasted_line;
 };
 
 key_reader make_key_reader(byte_source& source,
@@ -63,6 +68,7 @@ struct key {
   key_kind kind;
   int length;  // of bytes, for a character
   unsigned char bytes[4];
+  bool pasted;  // came between a paste's marks
 };
 
 // A key of the given kind whose first byte is first_byte.
@@ -75,4 +81,19 @@ key make_key(key_kind kind, int first_byte);
 // character, a multibyte character of the locale cut short or invalid). A
 // stop and continue of the program, or a change of the window's size, comes
 // as a key of its own.
+//
+// Text that a terminal marks as pasted (between CSI 200 ~ and CSI 201 ~,
+// which are no keys) is read as the lines of piped input: each line end (LF,
+// CR, or CR LF) is one Enter, every other control character is ignored, the
+// editing characters and Backspace included, and every key that comes in
+// the meantime is marked pasted.
 key read_key(key_reader& reader);
+
+// After a pasted key that answers alone, the rest of its pasted line is
+// never read as keys: its characters and its line end are passed over, up
+// to the end of the paste.
+void drop_rest_of_pasted_line(key_reader& reader);
+
+// Passes over the rest of a paste under way, up to its end mark, while its
+// bytes come within wait_ms of each other.
+void drop_rest_of_paste(key_reader& reader, int wait_ms);

@@ -1,7 +1,6 @@
 #include "console/line_editor.h"
 
 #include <cstring>
-#include <cwchar>
 
 #include "console/characters.h"
 #include "console/unicode.h"
@@ -44,7 +43,7 @@ cluster last_cluster(const line_editor& line) {
     char32_t code_point = code_point_of(line.text + offset, length);
     if (starts_cluster(breaker, code_point))
       last = cluster{offset, i, 0};
-    last.width += unicode_width(code_point);
+    last.width += character_columns(line.text + offset, length, line.encoding);
     offset += length;
   }
   return last;
@@ -58,25 +57,12 @@ int remove_cluster(line_editor& line) {
   return last.width;
 }
 
-// The width of one multibyte character of the locale's codeset: one column
-// in an 8-bit codeset.
-int locale_character_width(const char* bytes, int length) {
-  wchar_t wide;
-  std::mbstate_t state{};
-  std::size_t used =
-      std::mbrtowc(&wide, bytes, static_cast<std::size_t>(length), &state);
-  if (used == static_cast<std::size_t>(-1) ||
-      used == static_cast<std::size_t>(-2))
-    return 1;
-  return unicode_width(static_cast<char32_t>(wide));
-}
-
 // Removes the last multibyte character of the locale's codeset. Returns its
 // width.
 int remove_locale_character(line_editor& line) {
   int length = line.character_length[--line.characters];
   line.length -= length;
-  int width = locale_character_width(line.text + line.length, length);
+  int width = character_columns(line.text + line.length, length, line.encoding);
   line.text[line.length] = '\0';
   return width;
 }
@@ -149,20 +135,6 @@ line_shown shown_after(line_editor& line, bool again, int erased_columns) {
 
 }  // namespace
 
-int text_columns(const char* text, int length, text_encoding encoding) {
-  int columns = 0;
-  for (int offset = 0; offset < length;) {
-    int character =
-        next_character(text + offset, length - offset, encoding).length;
-    if (encoding == text_encoding::locale)
-      columns += locale_character_width(text + offset, character);
-    else
-      columns += unicode_width(code_point_of(text + offset, character));
-    offset += character;
-  }
-  return columns;
-}
-
 bool add_character(line_editor& line, const char* bytes, int length) {
   if (line.length + length > line.capacity)
     return false;
@@ -192,10 +164,15 @@ edit_step edit_line(line_editor& line, const key& typed) {
   edit_step step{};
   bool again = false;
   int erased_columns = 0;
+  if (!typed.pasted)
+    line.dropping_pasted = false;
   switch (typed.kind) {
     case key_kind::character:
+      if (line.dropping_pasted)
+        break;
       step.refused = !add_character(
           line, reinterpret_cast<const char*>(typed.bytes), typed.length);
+      line.dropping_pasted = typed.pasted && step.refused;
       again = !step.refused && joins_the_one_before(line);
       break;
     case key_kind::backspace:
@@ -215,7 +192,8 @@ edit_step edit_line(line_editor& line, const key& typed) {
       step.done = step.input_ended;
       break;
     case key_kind::enter:
-      step.done = !(line.needs_text && line.length == 0);
+      // An empty pasted line is an empty answer, as an empty piped line is.
+      step.done = typed.pasted || !(line.needs_text && line.length == 0);
       break;
     case key_kind::end:
       step.done = true;

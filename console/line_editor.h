@@ -24,6 +24,9 @@ struct line_editor {
   // next, even after the cursor has moved (tmux does so); a finished line
   // drops it.
   int shown_length;
+  // A pasted character did not fit: the rest of its pasted line is
+  // dropped, as the rest of a piped line is.
+  bool dropping_pasted;
 };
 
 line_editor make_line_editor(char* text, int capacity,
@@ -37,10 +40,6 @@ bool add_character(line_editor& line, const char* bytes, int length);
 // Ends the line: a zero-width joiner at its end joins nothing, since the
 // limit refused what it was to join or nothing came after it, and goes.
 void finish_line(line_editor& line);
-
-// The width of text by Unicode's East Asian Width, as a terminal without
-// cursor controls is taken to draw it.
-int text_columns(const char* text, int length, text_encoding encoding);
 
 // What the answer's line shows after a key.
 struct line_shown {
@@ -67,5 +66,8 @@ struct edit_step {
   line_shown shown;
 };
 
-// Applies one key to the line and says what to show for it.
+// Applies one key to the line and says what to show for it. Pasted keys
+// edit it as a piped line is read: a pasted Enter ends it even where it is
+// an empty name, and once a pasted character does not fit, the rest of its
+// pasted line is dropped.
 edit_step edit_line(line_editor& line, const key& typed);

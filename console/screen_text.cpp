@@ -2,21 +2,14 @@
 
 #include <cstring>
 
-#include "console/unicode.h"
-#include "console/utf8.h"
+#include "console/characters.h"
 
 namespace {
 
 constexpr int room = static_cast<int>(sizeof screen_text{}.bytes);
 
 bool is_kept(unsigned char c) {
-  return c == '\n' || (c >= 0x20 && c != 0x7F);
-}
-
-// A byte that may be the rest of the character before it: where the oldest
-// text is cut off inside a line, those just after the cut go with it.
-bool is_continuation(unsigned char c) {
-  return (c & 0xC0) == 0x80;
+  return c == '\n' || !is_control_byte(c);
 }
 
 // Makes room for count more bytes by leaving out the oldest whole lines;
@@ -30,9 +23,10 @@ void make_room(screen_text& screen, int count) {
                   static_cast<std::size_t>(screen.length - excess + 1)));
   int drop = line_end != nullptr ? static_cast<int>(line_end - screen.bytes) + 1
                                  : excess;
-  while (drop < screen.length &&
-         is_continuation(static_cast<unsigned char>(screen.bytes[drop])))
-    ++drop;
+  // Where the oldest text is cut off inside a line, the rest of a character
+  // cut in two goes with it.
+  drop +=
+      rest_of_cut_character(screen.bytes, drop, screen.length, screen.encoding);
   std::memmove(screen.bytes, screen.bytes + drop,
                static_cast<std::size_t>(screen.length - drop));
   screen.length -= drop;
@@ -53,9 +47,7 @@ void add_screen_text(screen_text& screen, const char* bytes, int length) {
   for (int kept = 0; start > 0 && kept < room; --start)
     if (is_kept(static_cast<unsigned char>(bytes[start - 1])))
       ++kept;
-  while (start < length &&
-         is_continuation(static_cast<unsigned char>(bytes[start])))
-    ++start;
+  start += rest_of_cut_character(bytes, start, length, screen.encoding);
   int count = 0;
   for (int i = start; i < length; ++i)
     if (is_kept(static_cast<unsigned char>(bytes[i])))
@@ -85,16 +77,9 @@ text_end end_of_text(const char* bytes, int length, int width,
   text_end end = {0, 0};
   if (width <= 0)
     return end;
-  const unsigned char* text = reinterpret_cast<const unsigned char*>(bytes);
   for (int i = 0; i < length;) {
-    // An 8-bit codeset takes a column a byte.
-    int size = 1;
-    int columns = 1;
-    if (encoding == text_encoding::utf8) {
-      utf8_character character = next_utf8_character(text + i, length - i);
-      size = character.length;
-      columns = unicode_width(character.code_point);
-    }
+    int size = next_character(bytes + i, length - i, encoding).length;
+    int columns = character_columns(bytes + i, size, encoding);
     i += size;
     if (columns == 0)
       continue;
@@ -116,13 +101,10 @@ int rows_of_line(const char* bytes, int length, int width,
 
 int last_character_length(const char* bytes, int length,
                           text_encoding encoding) {
-  if (encoding != text_encoding::utf8)
-    return length == 0 ? 0 : 1;
   // Where a character starts is known only from the start of the text.
-  const unsigned char* text = reinterpret_cast<const unsigned char*>(bytes);
   int last = 0;
   for (int i = 0; i < length; i += last)
-    last = next_utf8_character(text + i, length - i).length;
+    last = next_character(bytes + i, length - i, encoding).length;
   return last;
 }
 

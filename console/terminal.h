@@ -15,7 +15,7 @@ struct terminal_use {
   bool output_awaited;
   // Standard output is a stream of the console's own, which keeps the
   // screen's text so as to draw it again.
-  bool output_followed;
+  bool screen_text_kept;
 };
 
 // Called once, before any other console action: learns which standard
@@ -31,6 +31,10 @@ block_source& piped_input();
 // continued meanwhile, or the window changed size, the screen has been
 // drawn again first.
 key read_terminal_key();
+
+// After a pasted key that answers alone, passes over the rest of its pasted
+// line, as drop_rest_of_pasted_line says.
+void drop_rest_of_pasted_terminal_line();
 
 // Clears the output terminal and homes the cursor, where it can.
 void clear_terminal();

@@ -13,3 +13,9 @@ enum class text_encoding {
   // listing takes a name byte by byte, with the locale's character classes.
   locale,
 };
+
+// The C0 controls and DEL: the same bytes in either encoding, and in every
+// codeset a locale may have, since all of them keep ASCII's.
+constexpr bool is_control_byte(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F;
+}

@@ -10,6 +10,8 @@
 // a sequence starts the next character.
 #pragma once
 
+#include "console/text_encoding.h"
+
 enum class utf8_kind : unsigned char {
   printable,
   // C0 controls, DEL and C1 controls, whether a byte on its own or
@@ -30,8 +32,11 @@ struct utf8_character {
   bool unfinished;
 };
 
+// A control byte, or a C1 control: U+0080-U+009F.
 inline bool is_control_code(char32_t code_point) {
-  return code_point < 0x20 || (code_point >= 0x7F && code_point <= 0x9F);
+  if (code_point < 0x80)
+    return is_control_byte(static_cast<unsigned char>(code_point));
+  return code_point <= 0x9F;
 }
 
 // A byte that is a character on its own.

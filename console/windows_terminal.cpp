@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "console/answer_place.h"
+#include "console/characters.h"
 #include "console/key_reader.h"
 #include "console/line_editor.h"
 #include "console/locale_encoding.h"
@@ -275,6 +276,9 @@ key read_terminal_key() {
     return make_key(key_kind::ignored, 0xE0);
   return character_key(unit);
 }
+
+// Console pastes arrive as keys, never marked as pasted.
+void drop_rest_of_pasted_terminal_line() {}
 
 void clear_terminal() {
   std::fflush(stdout);

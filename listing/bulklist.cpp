@@ -32,5 +32,5 @@ int main(int argc, char* argv[]) {
     print_person(table[index]);
   show_listing();
   getch();
-  return listing_complete() ? 0 : 1;
+  return finish_listing() ? 0 : 1;
 }

@@ -28,7 +28,7 @@ bool write_out(const char* bytes, std::size_t size) {
 // output is a stream of the console's own, which keeps what a terminal is
 // shown so as to draw it again, the block goes through that stream.
 bool write_out(const char* bytes, std::size_t size) {
-  if (console_follows_output())
+  if (screen_text_kept())
     return std::fwrite(bytes, 1, size, stdout) == size;
   if (std::fflush(stdout) != 0)
     return false;

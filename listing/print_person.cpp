@@ -140,6 +140,6 @@ void show_listing() {
   flush_output_block();
 }
 
-bool listing_complete() {
+bool finish_listing() {
   return flush_output_block() && !std::ferror(stdout);
 }

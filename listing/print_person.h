@@ -30,6 +30,6 @@ void print_person(const person_record& person);
 // before every wait for a key and every message.
 void show_listing();
 
-// Shows everything printed so far and says whether all of it reached
-// standard output.
-bool listing_complete();
+// Ends the listing: shows everything printed so far and says whether all
+// that was printed reached standard output.
+bool finish_listing();

@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::size_t name_size = sizeof person_record::name;
 
-bool is_ascii_control(unsigned char c) {
-  return c < 0x20 || c == 0x7F;
-}
-
 // How many bytes the name starts with that are printable ASCII: 0x20-0x7E.
 // Eight bytes at a time: for each byte b of a word, with its top bit cleared
 // as low, low + 0x60 has its top bit clear exactly when b < 0x20, and
@@ -63,7 +59,7 @@ char* append_single_byte(char* out, const unsigned char* bytes,
                          std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
     unsigned char c = bytes[i];
-    bool control = is_ascii_control(c) || std::iscntrl(c) != 0;
+    bool control = is_control_byte(c) || std::iscntrl(c) != 0;
     *out++ = control ? '?' : static_cast<char>(c);
   }
   return out;

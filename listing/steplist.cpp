@@ -44,5 +44,5 @@ int main(int argc, char* argv[]) {
   show_listing();
   getch();
   std::fclose(file);
-  return listing_complete() ? 0 : 1;
+  return finish_listing() ? 0 : 1;
 }

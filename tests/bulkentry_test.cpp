@@ -49,7 +49,7 @@ TEST(BulkEntryAtTerminal, AnyKeyButLowercaseYStopsAfterOnePerson) {
     ASSERT_TRUE(program.wait_for_program_mode());
     enter_person(program, "Jan", "42", "1.8", k.key);
     EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
-    EXPECT_TRUE(program.received().starts_with(clear_screen))
+    EXPECT_TRUE(program.received().starts_with(paste_marks_on + clear_screen))
         << program.received();
     EXPECT_EQ(program.text(),
               "\nPodaj nazwe: Jan\nPodaj wiek: 42\nPodaj wysokosc: 1.8"

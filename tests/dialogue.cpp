@@ -8,6 +8,25 @@
 #include "tests/utf8_oracle.h"
 
 const std::string clear_screen = "\x1B[H\x1B[2J";
+const std::string paste_marks_on = "\x1B[?2004h";
+const std::string paste_marks_off = "\x1B[?2004l";
+
+std::string paste_mark_requests(const std::string& received) {
+  const std::string request = "\x1B[?2004";
+  std::string requests;
+  for (std::string::size_type at = received.find(request);
+       at != std::string::npos && at + request.size() < received.size();
+       at = received.find(request, at + 1))
+    requests += received[at + request.size()];
+  return requests;
+}
+
+std::string marked_paste(const std::string& text) {
+  std::string pasted = "\x1B[200~";
+  for (char c : text)
+    pasted += c == '\n' ? '\r' : c;
+  return pasted + "\x1B[201~";
+}
 
 std::string on_screen(const std::string& text) {
   std::string screen;

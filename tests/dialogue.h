@@ -6,9 +6,18 @@
 
 class pty_program;
 
-// What clrscr sends to the terminal of the tests (TERM=xterm), first of
-// all, byte for byte.
+// What clrscr sends to the terminal of the tests (TERM=xterm), byte for
+// byte: first of all but the request to mark pasted text, which the
+// programs send as their mode comes on, and take back as it goes.
 extern const std::string clear_screen;
+extern const std::string paste_marks_on;
+extern const std::string paste_marks_off;
+// Those requests in what a terminal received, in their order: "h" where
+// the marks were asked for, "l" where that was taken back.
+std::string paste_mark_requests(const std::string& received);
+// Text as a terminal sends it when it is pasted, marked as pasted: each
+// line end as CR, as xterm and tmux send it.
+std::string marked_paste(const std::string& text);
 // Text as a terminal receives it, byte for byte: each line end as CR LF.
 std::string on_screen(const std::string& text);
 

@@ -241,6 +241,88 @@ TEST(LineEditor, CapacityComesFromTheCaller) {
   EXPECT_EQ(edit(none, 0).text, "");
 }
 
+// A paste mixed with typed keys: what is pasted edits the answer as a
+// piped line would, what is typed as typed keys do.
+TEST(LineEditor, PasteAmongTypedKeys) {
+  const std::string start = "\x1B[200~";
+  const std::string end = "\x1B[201~";
+  const struct {
+    const char* name;
+    std::string keys;
+    std::string text;
+    std::string echo;
+    int refused;
+  } cases[] = {
+      {"a paste ending inside the line leaves its text to edit",
+       start + "Ja" + end + "m\x7Fn\r", "Jan", "Jam<1>n", 0},
+      {"a paste beginning inside a typed answer goes on with it",
+       "Ja" + start + "n Kos\rEwa" + end, "Jan Kos", "Jan Kos", 0},
+      {"a pasted Enter ends an empty name, a typed one does not",
+       "\r" + start + "\r" + end + "x\r", "", "", 0},
+      {"Backspace and the editing characters in a paste are no keys",
+       start + "Jam\x7Fn\x15\x17\x04\r" + end, "Jamn", "Jamn", 0},
+      {"what does not fit of a pasted line is dropped, not what is typed",
+       start + "abcdefghijklmnopqrsTUV" + end + "\x7FZ\r",
+       "abcdefghijklmnopqrsZ", "abcdefghijklmnopqrsT<1>Z", 1},
+      {"the marks are no keys, in a paste or out of one",
+       end + start + start + "x" + end + "y\r", "[200~xy", "[200~xy", 0},
+  };
+  for (const auto& c : cases) {
+    scripted_source source(c.keys);
+    edited result = edit(source, 20, {0x15, 0x17, 0x04}, true);
+    EXPECT_EQ(result.text, c.text) << c.name;
+    EXPECT_EQ(result.echo, c.echo) << c.name;
+    EXPECT_EQ(result.refused, c.refused) << c.name;
+  }
+}
+
+// A pasted line answers a one-key question with its first character: the
+// rest of it, its line end too, is never read as keys, up to the end of
+// the paste.
+TEST(Keys, RestOfAPastedLineDropped) {
+  const struct {
+    const char* name;
+    std::vector<int> bytes;
+    int answer;
+    int next;
+    bool next_pasted;
+  } cases[] = {
+      {"the next line follows",
+       {0x1B, '[', '2', '0', '0', '~', 'y', 'e', 's', '\r', '\n', 'E', 'w'},
+       'y',
+       'E',
+       true},
+      {"a paste that ends in the line",
+       {0x1B, '[', '2', '0', '0', '~', 'y', 'e', 0x1B, '[', '2', '0', '1', '~',
+        'x'},
+       'y',
+       'x',
+       false},
+      {"a stop, which discards the rest of the paste",
+       {0x1B, '[', '2', '0', '0', '~', 'y', 'e', resumed, 'x'},
+       'y',
+       0,
+       false},
+  };
+  for (const auto& c : cases) {
+    scripted_source source(c.bytes);
+    key_reader reader = make_key_reader(source);
+    key answer = read_key(reader);
+    EXPECT_EQ(answer.bytes[0], c.answer) << c.name;
+    EXPECT_TRUE(answer.pasted) << c.name;
+    drop_rest_of_pasted_line(reader);
+    key next = read_key(reader);
+    EXPECT_EQ(next.bytes[0], c.next) << c.name;
+    EXPECT_EQ(next.pasted, c.next_pasted) << c.name;
+  }
+  // An empty pasted line answers with its line end, and nothing after it is
+  // dropped.
+  scripted_source empty("\x1B[200~\r\nEwa");
+  key_reader reader = make_key_reader(empty);
+  EXPECT_EQ(read_key(reader).kind, key_kind::enter);
+  EXPECT_EQ(read_key(reader).bytes[0], 'E');
+}
+
 TEST(Keys, FirstByteIdentifiesTheKey) {
   scripted_source source("y\xC5\xBC\x1B[A\rY");
   key_reader reader = make_key_reader(source);

@@ -165,7 +165,7 @@ TEST(Listing, AtTerminalWaitsForAKey) {
     int status = listing.wait_for_exit();
 
     EXPECT_TRUE(exited_with(status, 0)) << status;
-    EXPECT_TRUE(listing.received().starts_with(clear_screen))
+    EXPECT_TRUE(listing.received().starts_with(paste_marks_on + clear_screen))
         << listing.received();
     EXPECT_EQ(listing.text(), people + "\n");
     EXPECT_TRUE(
@@ -210,7 +210,7 @@ TEST(Listing, UnreadableDataFileIsReportedAndWaitsForAKey) {
       ASSERT_TRUE(listing.wait_until_waiting_for_key());
       listing.type("\r");
       EXPECT_TRUE(exited_with(listing.wait_for_exit(), 1));
-      EXPECT_TRUE(listing.received().starts_with(clear_screen))
+      EXPECT_TRUE(listing.received().starts_with(paste_marks_on + clear_screen))
           << listing.received();
       EXPECT_EQ(listing.text(), message + "\n");
     }
@@ -238,7 +238,8 @@ TEST(StepEntryThenStepList, AtTerminal) {
   ASSERT_TRUE(list.wait_until_waiting_for_key());
   list.type(" ");
   EXPECT_TRUE(exited_with(list.wait_for_exit(), 0));
-  EXPECT_TRUE(list.received().starts_with(clear_screen)) << list.received();
+  EXPECT_TRUE(list.received().starts_with(paste_marks_on + clear_screen))
+      << list.received();
   EXPECT_EQ(list.text(),
             shown("Jan", "042", "1.80") + shown("Ewa", "030", "1.65") + "\n");
 }

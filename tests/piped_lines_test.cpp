@@ -95,4 +95,71 @@ TEST(PipedInput, KeyIsTheFirstByteOfItsLine) {
   EXPECT_EQ(read_piped_key(reader), end_of_input);
 }
 
+// Keys as a terminal sends them, all at once.
+class key_string : public byte_source {
+ public:
+  explicit key_string(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  int next_byte(int) override {
+    if (next_ == bytes_.size())
+      return end_of_input;
+    return static_cast<unsigned char>(bytes_[next_++]);
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t next_ = 0;
+};
+
+// The names that text pasted into a terminal gives, each read as cgets_name
+// reads it at a terminal, with the terminal's editing characters set.
+std::vector<std::string> pasted_lines(const std::string& pasted) {
+  key_string source("\x1B[200~" + pasted + "\x1B[201~");
+  key_reader reader =
+      make_key_reader(source, text_encoding::utf8, {0x15, 0x17, 0x04});
+  std::vector<std::string> lines;
+  for (;;) {
+    char text[32];
+    line_editor line = make_line_editor(text, 20, text_encoding::utf8, true);
+    key typed;
+    while (!edit_line(line, typed = read_key(reader)).done) {
+    }
+    if (typed.kind == key_kind::end)
+      return lines;
+    lines.push_back(text);
+  }
+}
+
+std::string with_line_ends(std::string text, const std::string& line_end) {
+  for (std::string::size_type at = 0;
+       (at = text.find('\n', at)) != std::string::npos; at += line_end.size())
+    text.replace(at, 1, line_end);
+  return text;
+}
+
+// Pasted text gives the answers that the same text gives through a pipe,
+// with each line end as terminals send it: LF, CR or CR LF. An empty line is
+// an empty name there too.
+TEST(PastedInput, GivesTheLinesOfTheSameTextPiped) {
+  const std::string texts[] = {
+      "Jan\n42\n1.8\nyes\nEwa\n30\n1.65\nno\n",
+      "Jan\n42\n1.8\ny\n\n30\n1.65\n\n\n",
+      "\tJan\x01 Ko\x08s\x7F\n\x1B[31mEwa\x1B[0m\n\x1B[201x\n",
+      "Jan\x15"
+      "Ewa\x17 Kos\x04\n",
+      "abcdefghijklmnopqrstuvwxyz\nnext\n",
+      "abcdefghijklmnopqrs\xC5\xBCxyz\n\xC5\xBC\n",
+      "Zo\xC5\xBC\xC4\x87\nJ\xF3zef\nJ\x9B"
+      "a\xC2\x85n\n\xE0\x80\x80\n",
+      "abcd\U0001F468\u200D\U0001F469\u200D\U0001F467\n",
+  };
+  for (const std::string& text : texts) {
+    std::vector<std::string> piped = piped_lines(text);
+    for (const char* line_end : {"\n", "\r", "\r\n"}) {
+      SCOPED_TRACE(testing::PrintToString(with_line_ends(text, line_end)));
+      EXPECT_EQ(pasted_lines(with_line_ends(text, line_end)), piped);
+    }
+  }
+}
+
 }  // namespace

@@ -96,6 +96,7 @@ pty_program::pty_program(const std::string& program, const std::string& dir,
                    options.arguments.end());
   job.dir = dir;
   job.foreground_job = true;
+  job.streams[STDOUT_FILENO] = options.output;
   if (options.file_size_limit >= 0)
     limit_file_size(job, options.file_size_limit);
   process_setup shell;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/dialogue_text.h"
+#include "tests/process.h"
 
 // How a pty_program starts.
 struct pty_options {
@@ -21,6 +22,9 @@ struct pty_options {
   // The size limit of the files the program writes, as limit_file_size
   // sets it; below zero, none.
   long file_size_limit = -1;
+  // The descriptor that becomes its standard output in place of the
+  // terminal, as `program > file` makes it; inherited_stream for none.
+  int output = inherited_stream;
 };
 
 // A program running in the foreground of a pseudo-terminal, under a small

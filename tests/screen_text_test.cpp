@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
+
+#include "console/characters.h"
 
 namespace {
 
@@ -41,6 +44,7 @@ TEST(ScreenText, DropsTheOldestWholeLinesWhenFull) {
     std::string before;  // added first
     std::string added;
     std::string kept;
+    text_encoding encoding = text_encoding::utf8;
   } cases[] = {
       {"nothing dropped", std::string(room - 10, 'a') + "\n", "bcdefghij",
        std::string(room - 10, 'a') + "\nbcdefghij"},
@@ -57,10 +61,21 @@ TEST(ScreenText, DropsTheOldestWholeLinesWhenFull) {
       {"a line longer than the room: its oldest whole characters",
        "\xC5\xBC\xC5\xBC", std::string(room - 3, 'd'),
        "\xC5\xBC" + std::string(room - 3, 'd')},
+      {"more than the room at once, cut inside a character", "",
+       "\xC5\xBC" + std::string(room - 1, 'd'), std::string(room - 1, 'd')},
+      {"a byte of its own just after the cut", "\xA0\xA0",
+       std::string(room - 1, 'd'), "\xA0" + std::string(room - 1, 'd')},
+      {"a character written in two parts", "a\xC5", "\xBC", "a\xC5\xBC"},
+      {"an 8-bit codeset: a letter just after the cut", "\xB1\xB1",
+       std::string(room - 1, 'd'), "\xB1" + std::string(room - 1, 'd'),
+       text_encoding::locale},
+      {"an 8-bit codeset: more than the room at once", "",
+       "\xB1\xB1" + std::string(room - 1, 'd'),
+       "\xB1" + std::string(room - 1, 'd'), text_encoding::locale},
   };
   for (const case_& c : cases) {
     SCOPED_TRACE(c.what);
-    clear_screen_text(screen, text_encoding::utf8);
+    clear_screen_text(screen, c.encoding);
     add_screen_text(screen, c.before.data(), static_cast<int>(c.before.size()));
     add_screen_text(screen, c.added.data(), static_cast<int>(c.added.size()));
     EXPECT_EQ(held(screen), c.kept);
@@ -200,6 +215,27 @@ TEST(ScreenText, LinesThatFitTheWindow) {
     EXPECT_EQ(shown.substr(0, shown.find('\n')), c.first_line);
     EXPECT_TRUE(start == 0 || screen.bytes[start - 1] == '\n');
   }
+}
+
+// A codeset of characters of several bytes, read by the C library as the
+// locale's: UTF-8 stands in for EUC-JP or GB18030, which few machines have.
+TEST(ScreenText, AMultibyteCodesetCountsWholeCharacters) {
+  std::string before = std::setlocale(LC_CTYPE, nullptr);
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
+    GTEST_SKIP() << "no C.UTF-8 locale";
+  const std::string text = "a\u65E5\u00F3";  // 4 columns
+  text_end end = end_of_text(text.data(), static_cast<int>(text.size()), 80,
+                             text_encoding::locale);
+  EXPECT_EQ(end.column, 4);
+  end = end_of_text(text.data(), static_cast<int>(text.size()), 4,
+                    text_encoding::locale);
+  EXPECT_EQ(end.row, 0);
+  EXPECT_EQ(end.column, 4);
+  EXPECT_EQ(last_character_length(text.data(), 4, text_encoding::locale), 3);
+  EXPECT_EQ(text_columns(text.data(), static_cast<int>(text.size()),
+                         text_encoding::locale),
+            4);
+  std::setlocale(LC_CTYPE, before.c_str());
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The programs started from bash's prompt in real terminals, as a person
-// starts them: the window closed in the middle of a run, a paste that goes
-// on past the last answer, and a redirect onto the data file.
+// starts them: the window closed in the middle of a run, a list pasted, a
+// paste that goes on past the last answer, and a redirect onto the data
+// file.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -234,6 +236,97 @@ TEST(FromBashInTmux, PasteGoingOnPastTheLastAnswerRunsNothing) {
         << session.screen();
     EXPECT_EQ(read_file(dir.data_file()), jan);
   }
+}
+
+// A list pasted into the window of a terminal that marks pastes, and how
+// the terminal sends it.
+struct pasted_list {
+  const char* what;
+  std::string text;
+  std::function<void(const std::string& text)> paste;
+};
+
+// The pasted list gives the people that the same text gives piped in, and
+// the screen shows them as typed answers.
+void check_pasted_lists(terminal_session& session, const std::string& dir,
+                        const std::vector<pasted_list>& lists) {
+  ASSERT_TRUE(session.wait_for("$")) << session.screen();
+  for (const pasted_list& list : lists) {
+    SCOPED_TRACE(list.what);
+    temp_dir piped_dir;
+    run_result piped = run_piped(stepentry, piped_dir.path(), list.text);
+    ASSERT_TRUE(exited_with(piped.status, 0)) << piped.status;
+    std::remove((dir + "/fwrite.bin").c_str());
+    session.run_from_prompt(stepentry);
+    ASSERT_TRUE(session.wait_for("Podaj nazwe:")) << session.screen();
+    list.paste(list.text);
+    int status = session.wait_status();
+    EXPECT_TRUE(exited_with(status, 0)) << status;
+    EXPECT_EQ(read_file(dir + "/fwrite.bin"), read_file(piped_dir.data_file()));
+    // The answers as the same lines typed give them.
+    std::string shown;
+    std::string::size_type line_start = 0;
+    const char* prompts[] = {
+        "Podaj nazwe: ", "Podaj wiek: ", "Podaj wysokosc: ",
+        "Czy dodac nowe dane? (y/n)? "};
+    for (int question = 0; line_start < list.text.size(); ++question) {
+      std::string::size_type end = list.text.find('\n', line_start);
+      std::string answer = list.text.substr(line_start, end - line_start);
+      if (!answer.empty() && answer.back() == '\r')
+        answer.pop_back();
+      if (question % 4 == 3)
+        answer = answer.substr(0, 1);
+      shown += prompts[question % 4] + answer + "\n";
+      line_start = end + 1;
+    }
+    std::string screen = session.settled_screen();
+    EXPECT_NE(screen.find(trimmed_lines(shown)), std::string::npos)
+        << screen << "instead of\n"
+        << shown;
+    // The next run starts on an empty screen.
+    session.type("clear");
+    session.press("Enter");
+    ASSERT_TRUE(wait_until([&] { return session.screen() == "$\n"; }))
+        << session.screen();
+  }
+}
+
+const std::string yes_list = "Jan\n42\n1.8\nyes\nEwa\n30\n1.65\nno\n";
+const std::string empty_name_list =
+    "Jan\n42\n1.8\ny\n\n30\n1.65\ny\nEwa\n30\n1.65\nn\n";
+
+TEST(FromBashInTmux, PastedListGivesThePeopleOfTheSameTextPiped) {
+  temp_dir dir;
+  tmux_session session(bash_prompt{}, dir.path());
+  auto pasted = [&](const std::string& text) {
+    session.paste_marked(text, false);
+  };
+  auto pasted_raw = [&](const std::string& text) {
+    session.paste_marked(text, true);
+  };
+  check_pasted_lists(
+      session, dir.path(),
+      {
+          {"yes as an answer", yes_list, pasted},
+          {"yes as an answer, LF sent as it stands", yes_list, pasted_raw},
+          {"CR LF line ends, sent as they stand",
+           "Jan\r\n42\r\n1.8\r\ny\r\nEwa\r\n30\r\n1.65\r\nn\r\n", pasted_raw},
+          {"an empty name line", empty_name_list, pasted},
+      });
+}
+
+// xterm sends each LF of a selection as CR, so that a CR LF line end comes
+// as CR CR, as a line end and an empty line after it do: only a terminal
+// that sends CR LF as it stands (tmux's paste-buffer -r) keeps it one.
+TEST(FromBashInXterm, PastedListGivesThePeopleOfTheSameTextPiped) {
+  temp_dir dir;
+  xterm_session session(bash_prompt{}, dir.path());
+  auto pasted = [&](const std::string& text) { session.paste(text); };
+  check_pasted_lists(session, dir.path(),
+                     {
+                         {"yes as an answer", yes_list, pasted},
+                         {"an empty name line", empty_name_list, pasted},
+                     });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // stepentry driven as a person drives it: typed at a terminal, and fed
 // through pipes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,8 +23,9 @@ TEST(StepEntryAtTerminal, TwoPeopleTypedKeyByKey) {
   int status = program.wait_for_exit();
 
   EXPECT_TRUE(exited_with(status, 0)) << status;
-  EXPECT_TRUE(program.received().starts_with(clear_screen))
+  EXPECT_TRUE(program.received().starts_with(paste_marks_on + clear_screen))
       << program.received();
+  EXPECT_EQ(paste_mark_requests(program.received()), "hl");
   EXPECT_EQ(program.text(),
             "\nPodaj nazwe: Jan\nPodaj wiek: 42\nPodaj wysokosc: 1.8"
             "\nCzy dodac nowe dane? (y/n)? y"
@@ -173,6 +175,7 @@ TEST(StepEntryAtTerminal, CtrlCRestoresTheTerminalAndKeepsFinishedPeople) {
   int status = program.wait_for_exit();
 
   EXPECT_TRUE(killed_by(status, SIGINT)) << status;
+  EXPECT_EQ(paste_mark_requests(program.received()), "hl");
   EXPECT_TRUE(
       same_settings(program.settings_at_exit(), program.original_settings()))
       << describe_settings(program.settings_at_exit()) << " instead of "
@@ -190,6 +193,7 @@ TEST(StepEntryAtTerminal, TerminatingSignalsRestoreTheTerminal) {
     ASSERT_TRUE(program.type_echoed("Ew"));
     kill(program.pid(), signal_number);
     EXPECT_TRUE(killed_by(program.wait_for_exit(), signal_number));
+    EXPECT_EQ(paste_mark_requests(program.received()), "hl");
     EXPECT_TRUE(
         same_settings(program.settings_at_exit(), program.original_settings()));
     EXPECT_EQ(read_file(dir.data_file()), "");
@@ -245,6 +249,26 @@ TEST(StepEntryAtTerminal, CtrlZThenContinueKeepsTheAnswerSoFar) {
   EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
   EXPECT_TRUE(
       same_settings(program.settings_at_exit(), program.original_settings()));
+  // Taken back at each stop and asked for again at each continue.
+  EXPECT_EQ(paste_mark_requests(program.received()), "hlhlhlhl");
+}
+
+// Where the screen is not the terminal, it is not asked to mark pastes, and
+// what is pasted comes as keys.
+TEST(StepEntryAtTerminal, OutputElsewhereAsksForNoPasteMarks) {
+  temp_dir dir;
+  std::string output = dir.file("dialogue.txt");
+  pty_options options;
+  options.output = open(output.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(options.output, 0);
+  pty_program program(stepentry, dir.path(), options);
+  close(options.output);
+  ASSERT_TRUE(program.wait_for_program_mode());
+  program.type("Jan\r42\r1.8\rn");
+  EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
+  EXPECT_EQ(read_file(output).find('\x1B'), std::string::npos);
+  EXPECT_EQ(program.received().find('\x1B'), std::string::npos);
 }
 
 struct piped_case {

@@ -254,6 +254,85 @@ TEST(EntryAtTerminal, EnterAtAnEmptyNameIsIgnored) {
   }
 }
 
+// A list pasted into the terminal, which marks it as pasted, and the same
+// text piped in: the same people, and the dialogue of typed answers.
+struct pasted_list {
+  const char* what;
+  std::string typed_before;  // typed and echoed before the paste
+  std::string pasted;        // sent as the terminal sends it, marked
+  std::string typed_after;   // once the program has read the paste
+  std::string piped;
+  std::string file;
+  std::string shown;  // in the dialogue's text
+};
+
+TEST(EntryAtTerminal, PastedListGivesThePeopleOfTheSameTextPiped) {
+  const std::string yes = "Jan\n42\n1.8\nyes\nEwa\n30\n1.65\nno\n";
+  const std::string crlf =
+      "Jan\r\n42\r\n1.8\r\ny\r\nEwa\r\n30\r\n1.65\r\nn\r\n";
+  const std::string empty_name =
+      "Jan\n42\n1.8\ny\n\n30\n1.65\ny\nEwa\n30\n1.65\nn\n";
+  const pasted_list cases[] = {
+      {"yes and no as answers", "", marked_paste(yes), "", yes, jan + ewa,
+       "(y/n)? y\nPodaj nazwe: Ewa\nPodaj wiek: 30\nPodaj wysokosc: 1.65"
+       "\nCzy dodac nowe dane? (y/n)? n"},
+      {"CR LF line ends, sent as they stand", "",
+       "\x1B[200~" + crlf + "\x1B[201~", "", crlf, jan + ewa,
+       "\nPodaj nazwe: Jan\nPodaj wiek: 42\nPodaj wysokosc: 1.8"
+       "\nCzy dodac nowe dane? (y/n)? y\nPodaj nazwe: Ewa\n"},
+      {"an empty name line", "", marked_paste(empty_name), "", empty_name,
+       jan + record_bytes("", 30, 1.65) + ewa,
+       "(y/n)? y\nPodaj nazwe: \nPodaj wiek: 30\n"},
+      {"a paste ending inside an answer, finished by typing", "",
+       marked_paste("Jan\n42\n1."), "8\rn", "Jan\n42\n1.8\nn\n", jan,
+       "Podaj wysokosc: 1.8\nCzy dodac nowe dane? (y/n)? n"},
+      {"a paste beginning inside a typed name", "Ja",
+       marked_paste("n\n42\n1.8\nn\n"), "", "Jan\n42\n1.8\nn\n", jan,
+       "\nPodaj nazwe: Jan\nPodaj wiek: 42"},
+  };
+  for (const std::string& name : {stepentry, bulkentry}) {
+    for (const pasted_list& c : cases) {
+      SCOPED_TRACE(name + ": " + c.what);
+      temp_dir piped_dir;
+      run_result piped = run_piped(name, piped_dir.path(), c.piped);
+      EXPECT_TRUE(exited_with(piped.status, 0)) << piped.status;
+      EXPECT_EQ(read_file(piped_dir.data_file()), c.file);
+
+      temp_dir dir;
+      pty_program program(name, dir.path());
+      ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+      ASSERT_TRUE(program.type_echoed(c.typed_before));
+      program.type(c.pasted);
+      if (!c.typed_after.empty()) {
+        ASSERT_TRUE(program.wait_until_waiting_for_key());
+        program.type(c.typed_after);
+      }
+      EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+      EXPECT_EQ(read_file(dir.data_file()), c.file);
+      EXPECT_NE(program.text().find(c.shown), std::string::npos)
+          << program.text();
+    }
+  }
+}
+
+// A paste that goes on past the last answer is read to its end mark, also
+// where the terminal sends the rest a moment later: none of it, the mark
+// included, is left for the shell.
+TEST(EntryAtTerminal, PasteGoingOnPastTheLastAnswerIsReadToItsEnd) {
+  for (const std::string& name : {stepentry, bulkentry}) {
+    SCOPED_TRACE(name);
+    temp_dir dir;
+    pty_program program(name, dir.path());
+    ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+    program.type("\x1B[200~Jan\r42\r1.8\rno\r");
+    ASSERT_TRUE(program.wait_until_waiting_for_key());
+    program.type("touch PWNED\r\x1B[201~");
+    EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+    EXPECT_EQ(program.unread_at_exit(), 0);
+    EXPECT_EQ(read_file(dir.data_file()), jan);
+  }
+}
+
 using control_characters = std::vector<std::pair<int, cc_t>>;
 
 // Other erase, word-erase and end-of-file keys, as `stty kill ^X werase ^B

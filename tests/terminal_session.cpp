@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -43,6 +44,8 @@ std::string terminal_session::bash_command() const {
 
 void terminal_session::run_from_prompt(const std::string& program,
                                        const std::string& redirects) {
+  // The status of a run before this one is not this run's.
+  std::remove(wait_status_file_.c_str());
   std::string command = shell_quoted(test_tool_path("status_recorder")) + " " +
                         shell_quoted(wait_status_file_);
   for (const std::string& word : program_command(program))

@@ -55,6 +55,15 @@ void tmux_session::paste(const std::string& text) {
   tmux({"paste-buffer", "-d", "-b", "pasted", "-t", "people:0"});
 }
 
+void tmux_session::paste_marked(const std::string& text, bool raw) {
+  tmux({"set-buffer", "-b", "pasted", "--", text});
+  std::vector<std::string> arguments = {"paste-buffer", "-d", "-p"};
+  if (raw)
+    arguments.push_back("-r");
+  arguments.insert(arguments.end(), {"-b", "pasted", "-t", "people:0"});
+  tmux(arguments);
+}
+
 void tmux_session::close_window() {
   tmux({"kill-server"});
   server_ended_ = true;

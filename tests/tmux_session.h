@@ -34,6 +34,10 @@ class tmux_session : public terminal_session {
   // Pastes the text, as a person pastes it into the window: at once, each
   // line end sent as Enter.
   void paste(const std::string& text);
+  // Pastes the text as tmux's own paste key does (paste-buffer -p): marked
+  // as pasted where the program asked the terminal for that, each LF sent
+  // as CR, or, raw, each byte as it stands (-r).
+  void paste_marked(const std::string& text, bool raw);
   // Ends the tmux server, and with it the window's terminal.
   void close_window() override;
 

@@ -200,7 +200,8 @@ void x_server::add_keys(const std::string& text) {
 
 xterm_window::xterm_window(const x_server& server, const std::string& folder,
                            const std::string& command, int columns, int rows,
-                           const std::vector<std::string>& environment)
+                           const std::vector<std::string>& environment,
+                           const std::vector<std::string>& resources)
     : display_(server.display()), folder_(folder), rows_(rows) {
   std::filesystem::remove_all(folder_);
   std::filesystem::create_directory(folder_);
@@ -230,12 +231,13 @@ xterm_window::xterm_window(const x_server& server, const std::string& folder,
       "-xrm",
       "XTerm*VT100.translations: #override <Key>F12: print-immediate() "
       "exec-selectable(\"" +
-          report + " %P %s\", page)",
-      "-e",
-      "sh",
-      "-c",
-      "printf '%s\\n' \"$WINDOWID\" >" + shell_quoted(folder_ + "/window") +
-          "; " + command};
+          report + " %P %s\", page)"};
+  for (const std::string& resource : resources)
+    words.insert(words.end(), {"-xrm", resource});
+  words.insert(words.end(),
+               {"-e", "sh", "-c",
+                "printf '%s\\n' \"$WINDOWID\" >" +
+                    shell_quoted(folder_ + "/window") + "; " + command});
   std::string log = folder_ + "/log";
   int output = log_file(log);
   pid_ = spawn(words, settings, output, output);
@@ -369,6 +371,26 @@ void xterm_session::resize(int columns, int rows) {
 
 void xterm_session::close_window() {
   window_.close_window();
+}
+
+void xterm_session::paste(const std::string& text) {
+  // The other window takes the selection as a program in it asks (OSC 52,
+  // which xterm allows only where window operations are allowed).
+  std::string folder = dir_ + "/.xterm-selection";
+  selection_owner_.reset();
+  selection_owner_ = std::make_unique<xterm_window>(
+      server_, folder,
+      "printf '\\033]52;p;%s\\a' \"$(printf '%s' \"$SELECTION\" | base64 | "
+      "tr -d '\\n')\"; : >" +
+          shell_quoted(folder + "/selected") + "; exec sleep 100000",
+      columns_, rows_, std::vector<std::string>{"SELECTION=" + text},
+      std::vector<std::string>{"XTerm*allowWindowOps: true"});
+  if (!wait_until(
+          [&] { return std::filesystem::exists(folder + "/selected"); }))
+    throw std::runtime_error("no window took the selection");
+  // Once it shows its screen, it has read what came before.
+  selection_owner_->look();
+  window_.xdotool({"key", "shift+Insert"});
 }
 
 int xterm_session::cursor_after(const std::string& bytes) {

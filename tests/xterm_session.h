@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,11 @@ class x_server {
 // in a folder of its own.
 class xterm_window {
  public:
+  // Resources ("XTerm*name: value") come on top of the tests' own.
   xterm_window(const x_server& server, const std::string& folder,
                const std::string& command, int columns, int rows,
-               const std::vector<std::string>& environment = {});
+               const std::vector<std::string>& environment = {},
+               const std::vector<std::string>& resources = {});
   ~xterm_window();
   xterm_window(const xterm_window&) = delete;
   xterm_window& operator=(const xterm_window&) = delete;
@@ -95,6 +98,10 @@ class xterm_session : public terminal_session {
   // xterm shows the bytes in a window of its own on the same server.
   int cursor_after(const std::string& bytes) override;
   void close_window() override;
+  // Pastes the text by Shift+Insert, as a person does who selected it
+  // elsewhere: another window holds it as the PRIMARY selection. xterm sends
+  // each LF as CR, marked as pasted where the program asked for that.
+  void paste(const std::string& text);
 
  private:
   std::string dir_;
@@ -102,4 +109,6 @@ class xterm_session : public terminal_session {
   int rows_;
   x_server server_;
   xterm_window window_;
+  // The window that holds the selection last pasted, until the next.
+  std::unique_ptr<xterm_window> selection_owner_;
 };

@@ -121,6 +121,17 @@ key read_terminal_key() {
   }
 }
 
+void finish_paste() {
+  // A terminal sends a paste at once, its end mark with it: a pause this
+  // long means that it sends no more.
+  constexpr int paste_gap_ms = 500;
+  drop_rest_of_paste(terminal_keys, paste_gap_ms);
+}
+
+void drop_rest_of_pasted_terminal_line() {
+  drop_rest_of_pasted_line(terminal_keys);
+}
+
 block_source& piped_input() {
   static piped_source piped;
   return piped;

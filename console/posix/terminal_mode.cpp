@@ -28,12 +28,27 @@ termios terminal_settings;
 volatile sig_atomic_t program_mode_active = 0;
 volatile sig_atomic_t continued = 0;
 bool output_is_a_terminal = false;
+// The screen takes cursor controls, and with them the request to mark
+// pasted text (bracketed paste), which the program's mode turns on.
+bool marking_pastes = false;
+
+constexpr char paste_marks_on[] = "\x1B[?2004h";
+constexpr char paste_marks_off[] = "\x1B[?2004l";
+
+void write_control(const char* control, std::size_t length) {
+  if (write(STDOUT_FILENO, control, length) < 0) {
+    // A screen that takes no output marks nothing.
+  }
+}
 
 void enter_program_mode() {
   if (tcgetattr(STDIN_FILENO, &terminal_settings) != 0)
     return;
   termios program_settings = terminal_settings;
   program_settings.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+  // Line ends come as the terminal sends them, so that a pasted CR LF is
+  // one line end and not two.
+  program_settings.c_iflag &= ~(ICRNL | INLCR | IGNCR);
   program_settings.c_cc[VMIN] = 1;
   program_settings.c_cc[VTIME] = 0;
   // Marked before it is set: a signal that arrives the moment the mode is
@@ -41,10 +56,14 @@ void enter_program_mode() {
   program_mode_active = 1;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &program_settings) != 0)
     program_mode_active = 0;
+  else if (marking_pastes)
+    write_control(paste_marks_on, sizeof paste_marks_on - 1);
 }
 
 void leave_program_mode() {
   if (program_mode_active) {
+    if (marking_pastes)
+      write_control(paste_marks_off, sizeof paste_marks_off - 1);
     // What was typed and not read was meant for the program, never for the
     // shell: the rest of a pasted list, or "ie" after the answer "nie".
     tcflush(STDIN_FILENO, TCIFLUSH);
@@ -111,6 +130,7 @@ void install_unless_ignored(int signal_number, void (*handler)(int)) {
 
 void finish_terminal() {
   std::fflush(stdout);
+  finish_paste();
   end_screen_line();
   leave_program_mode();
 }
@@ -146,6 +166,7 @@ terminal_use start_terminal() {
   use.output_awaited = use.output || is_pipe_or_socket(STDOUT_FILENO);
   output_is_a_terminal = use.output;
   bool cursor_controls = start_screen_output(use.output, encoding);
+  marking_pastes = cursor_controls;
   std::atexit(finish_terminal);
   if (!use.input)
     return use;
@@ -165,7 +186,7 @@ terminal_use start_terminal() {
   editing.end_of_file = editing_character(terminal_settings.c_cc[VEOF]);
   start_keys(encoding, editing);
   if (cursor_controls) {
-    use.output_followed = follow_standard_output();
+    use.screen_text_kept = follow_standard_output();
     watch_resizes();
   }
   return use;

@@ -91,9 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       needs_text && line.length == 0));
       if (step.done)
         break;
-      // Enter finishes every line but an empty name.
+      // Enter finishes every line but an empty name, and a pasted Enter
+      // every line.
       if (typed.kind == key_kind::enter)
-        FUZZ_CHECK(needs_text && line.length == 0);
+        FUZZ_CHECK(needs_text && line.length == 0 && !typed.pasted);
       show(screen, step.shown, line);
       check_answer(line.text, line.length, 20);
     }
