@@ -1,10 +1,11 @@
 // bulkentry: gathers up to 20 people in a table and stores them in the data
 // file with one block write when the input ends.
 #include <cstdio>
-#include <cstring>
 
 #include "console/arguments.h"
 #include "console/console.h"
+#include "entry/ask_person.h"
+#include "entry/entry_file.h"
 #include "record/person_record.h"
 
 namespace {
@@ -23,38 +24,16 @@ constexpr char usage[] =
 
 int main(int argc, char* argv[]) {
   check_arguments(argc, argv, "bulkentry", usage);
-  person_record table[table_capacity] = {};
+  std::FILE* file = start_entry();
+  person_record table[table_capacity];
   int count = 0;
-  line_buffer line;
-  line[0] = line_capacity;
-  clrscr();
-  std::FILE* file = open_data_file(data_direction::writing);
-  while (count != table_capacity) {
-    person_record& person = table[count];
-    std::printf("\nPodaj nazwe: ");
-    std::strcpy(person.name, cgets_name(line));
-    // Input that ends before a name holds no further person.
-    if (input_ended())
-      break;
-    std::printf("\nPodaj wiek: ");
-    cgets(line);
-    person.age = age_from_text(line + 2);
-    std::printf("\nPodaj wysokosc: ");
-    cgets(line);
-    person.height = height_from_text(line + 2);
-    std::printf("\nCzy dodac nowe dane? (y/n)? ");
+  bool more = true;
+  while (more && count != table_capacity && ask_person(table[count])) {
     ++count;
-    if (getche() != 'y')
-      break;
+    more = wants_another();
   }
   finish_last_answer();
-  to_file_order(table, count);
-  // The flush makes a failed write show even where fclose would not tell.
-  if (std::fwrite(table, record_size, static_cast<std::size_t>(count), file) !=
-          static_cast<std::size_t>(count) ||
-      std::fflush(file) != 0)
-    report_write_failure(file);
-  if (close_data_file(file) != 0)
-    report_write_failure(nullptr);
+  store_people(file, table, count);
+  close_for_entry(file);
   return 0;
 }

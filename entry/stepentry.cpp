@@ -1,10 +1,11 @@
 // stepentry: asks for people one after another and stores each in the data
 // file as soon as its answers are in, so that no finished person is lost.
 #include <cstdio>
-#include <cstring>
 
 #include "console/arguments.h"
 #include "console/console.h"
+#include "entry/ask_person.h"
+#include "entry/entry_file.h"
 #include "record/person_record.h"
 
 namespace {
@@ -23,34 +24,14 @@ constexpr char usage[] =
 
 int main(int argc, char* argv[]) {
   check_arguments(argc, argv, "stepentry", usage);
-  line_buffer line;
-  line[0] = line_capacity;
-  clrscr();
-  std::FILE* file = open_data_file(data_direction::writing);
+  std::FILE* file = start_entry();
   person_record person;
-  int answer;
-  do {
-    person = person_record{};
-    std::printf("\nPodaj nazwe: ");
-    std::strcpy(person.name, cgets_name(line));
-    // Input that ends before a name holds no further person.
-    if (input_ended())
+  while (ask_person(person)) {
+    store_people(file, &person, 1);
+    if (!wants_another())
       break;
-    std::printf("\nPodaj wiek: ");
-    cgets(line);
-    person.age = age_from_text(line + 2);
-    std::printf("\nPodaj wysokosc: ");
-    cgets(line);
-    person.height = height_from_text(line + 2);
-    to_file_order(&person, 1);
-    if (std::fwrite(&person, record_size, 1, file) != 1 ||
-        std::fflush(file) != 0)
-      report_write_failure(file);
-    std::printf("\nCzy dodac nowe dane? (y/n)? ");
-    answer = getche();
-  } while (answer == 'y');
+  }
   finish_last_answer();
-  if (close_data_file(file) != 0)
-    report_write_failure(nullptr);
+  close_for_entry(file);
   return 0;
 }

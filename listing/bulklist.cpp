@@ -5,6 +5,7 @@
 
 #include "console/arguments.h"
 #include "console/console.h"
+#include "listing/listed_file.h"
 #include "listing/print_person.h"
 #include "record/person_record.h"
 
@@ -22,7 +23,7 @@ int main(int argc, char* argv[]) {
   check_arguments(argc, argv, "bulklist", usage);
   person_record table[table_capacity];
   clrscr();
-  std::FILE* file = open_data_file(data_direction::reading);
+  std::FILE* file = open_for_listing();
   int count =
       static_cast<int>(std::fread(table, record_size, table_capacity, file));
   std::fclose(file);

@@ -4,6 +4,7 @@
 
 #include "console/arguments.h"
 #include "console/console.h"
+#include "listing/listed_file.h"
 #include "listing/print_person.h"
 #include "record/person_record.h"
 
@@ -31,7 +32,7 @@ bool read_record(person_record& person, std::FILE* file) {
 int main(int argc, char* argv[]) {
   check_arguments(argc, argv, "steplist", usage);
   clrscr();
-  std::FILE* file = open_data_file(data_direction::reading);
+  std::FILE* file = open_for_listing();
   // Read ahead in large blocks: a file can hold millions of people.
   char read_ahead[1 << 16];
   std::setvbuf(file, read_ahead, _IOFBF, sizeof read_ahead);

@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <share.h>
+#include <windows.h>
 #else
 #include <signal.h>
 #include <sys/file.h>
@@ -10,33 +11,44 @@
 #endif
 
 #include <cstdio>
-#include <cstdlib>
 
-#include "console/console.h"
+#include "record/data_file.h"
 #include "record/person_record.h"
 
 namespace {
 
-[[noreturn]] void fail(const char* message) {
-  std::printf("%s", message);
-  getch();
-  std::exit(1);
-}
-
-// Opening a directory for reading succeeds on some systems; a directory
-// never holds records.
-bool is_directory(int fd) {
+// Only a regular file or a device holds records. Opening a directory for
+// reading succeeds on some systems, and a FIFO or a socket would trade the
+// records with another program.
+bool holds_records(int fd) {
   struct stat status;
-  return fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+  return fstat(fd, &status) == 0 &&
+         (S_ISREG(status.st_mode) || S_ISCHR(status.st_mode) ||
+          S_ISBLK(status.st_mode));
 }
 
-// Opens the data file for writing without cutting it, held by this run
-// alone (other writers are refused at once, readers never wait). Returns -1
-// when either fails.
+// Which file a descriptor or a name stands for, whatever the path to it.
+struct file_identity {
+  bool known;
+  unsigned long long device;
+  unsigned long long index;
+};
+
+// What each platform defines below:
 //
-// A program started with a standard stream closed would get that stream's
-// descriptor for the file and write its dialogue into it, so the file is
-// moved above the three; the closed stream stays closed.
+// above_standard_streams(fd) returns the descriptor moved above the three
+// standard streams: a program started with one of them closed would get its
+// descriptor for the file and write its dialogue into it. The closed stream
+// stays closed.
+//
+// open_descriptor(writing) opens the data file for writing, without
+// cutting it, or for reading, and returns -1 when it cannot.
+//
+// lock(fd) holds the file for this run alone: other writers are refused at
+// once, readers never wait.
+//
+// identity_of(fd), identity_of_data_file() by its name, and
+// identity_of_output() and identity_of_errors(), the standard streams'.
 #ifdef _WIN32
 int above_standard_streams(int fd) {
   int low[3];
@@ -50,16 +62,57 @@ int above_standard_streams(int fd) {
   return fd;
 }
 
-int open_locked() {
-  int fd;
-  if (_sopen_s(&fd, data_file_name, _O_WRONLY | _O_CREAT | _O_BINARY,
-               _SH_DENYWR, _S_IREAD | _S_IWRITE) != 0)
-    return -1;
+// Windows has no FIFOs among its files. The share mode that denies other
+// writers is the lock.
+int open_descriptor(bool writing) {
+  int fd = -1;
+  if (writing) {
+    if (_sopen_s(&fd, data_file_name, _O_WRONLY | _O_CREAT | _O_BINARY,
+                 _SH_DENYWR, _S_IREAD | _S_IWRITE) != 0)
+      return -1;
+  } else {
+    fd = _open(data_file_name, _O_RDONLY | _O_BINARY);
+  }
   return above_standard_streams(fd);
 }
 
-int open_for_reading() {
-  return above_standard_streams(_open(data_file_name, _O_RDONLY | _O_BINARY));
+bool lock(int) {
+  return true;
+}
+
+file_identity identity_of_handle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+      !GetFileInformationByHandle(handle, &information))
+    return {false, 0, 0};
+  return {true, information.dwVolumeSerialNumber,
+          (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) |
+              information.nFileIndexLow};
+}
+
+file_identity identity_of(int fd) {
+  return identity_of_handle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+}
+
+// Asking for no more than the attributes meets no other program's share
+// mode.
+file_identity identity_of_data_file() {
+  HANDLE handle =
+      CreateFileA(data_file_name, FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  file_identity identity = identity_of_handle(handle);
+  if (handle != INVALID_HANDLE_VALUE)
+    CloseHandle(handle);
+  return identity;
+}
+
+file_identity identity_of_output() {
+  return identity_of_handle(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+file_identity identity_of_errors() {
+  return identity_of_handle(GetStdHandle(STD_ERROR_HANDLE));
 }
 
 // A write past a file-size limit fails on its own here.
@@ -77,20 +130,49 @@ int above_standard_streams(int fd) {
   return moved;
 }
 
-int open_locked() {
-  int fd =
-      above_standard_streams(open(data_file_name, O_WRONLY | O_CREAT, 0666));
+// Opened without waiting, then waiting again, as reads and writes of a file
+// do.
+int open_descriptor(bool writing) {
+  int fd = above_standard_streams(
+      open(data_file_name,
+           (writing ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK, 0666));
   if (fd < 0)
     return -1;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     close(fd);
     return -1;
   }
   return fd;
 }
 
-int open_for_reading() {
-  return above_standard_streams(open(data_file_name, O_RDONLY));
+bool lock(int fd) {
+  return flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+file_identity identity_of_status(bool known, const struct stat& status) {
+  if (!known)
+    return {false, 0, 0};
+  return {true, static_cast<unsigned long long>(status.st_dev),
+          static_cast<unsigned long long>(status.st_ino)};
+}
+
+file_identity identity_of(int fd) {
+  struct stat status;
+  return identity_of_status(fstat(fd, &status) == 0, status);
+}
+
+file_identity identity_of_data_file() {
+  struct stat status;
+  return identity_of_status(stat(data_file_name, &status) == 0, status);
+}
+
+file_identity identity_of_output() {
+  return identity_of(STDOUT_FILENO);
+}
+
+file_identity identity_of_errors() {
+  return identity_of(STDERR_FILENO);
 }
 
 // A write past the file-size limit (ulimit -f) would end the program with
@@ -104,6 +186,15 @@ bool set_length(int fd, long long length) {
   return ftruncate(fd, length) == 0;
 }
 #endif
+
+bool same_file(const file_identity& a, const file_identity& b) {
+  return a.known && b.known && a.device == b.device && a.index == b.index;
+}
+
+redirected_streams streams_that_are(const file_identity& file) {
+  return {same_file(file, identity_of_output()),
+          same_file(file, identity_of_errors())};
+}
 
 // Cuts the file to length bytes. A device such as /dev/full has no length
 // and is left as it is.
@@ -142,38 +233,40 @@ bool close_keeping_whole_records(std::FILE* stream, bool failed) {
 
 }  // namespace
 
-std::FILE* open_data_file(data_direction direction) {
-  if (direction == data_direction::writing) {
-    // Cut only once the lock is held, so that a refused run leaves the
-    // file as it was.
+opened_data_file open_data_file(data_direction direction) {
+  bool writing = direction == data_direction::writing;
+  if (writing)
     let_size_limit_fail_writes();
-    int fd = open_locked();
-    if (fd >= 0 && !cut_to(fd, 0)) {
-      close(fd);
-      fd = -1;
-    }
-    std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "wb");
-    if (stream == nullptr)
-      fail("\n Nie mozna otworzyc pliku fwrite.bin");
-    return stream;
-  }
-  int fd = open_for_reading();
-  if (fd >= 0 && is_directory(fd)) {
+  int fd = open_descriptor(writing);
+  if (fd >= 0 && !holds_records(fd)) {
     close(fd);
     fd = -1;
   }
-  std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "rb");
-  if (stream == nullptr)
-    fail("Nie mozna otworzyc pliku o nazwie fwrite.bin");
-  return stream;
+  // Where the file could not be opened here (one this run may not read),
+  // its name still tells whether standard output or error is the file.
+  opened_data_file opened = {
+      nullptr,
+      streams_that_are(fd >= 0 ? identity_of(fd) : identity_of_data_file())};
+  // Locked only when it is neither, and cut only once the lock is held, so
+  // that a refused run leaves the file as it was.
+  bool usable = fd >= 0 && !opened.redirected.output &&
+                !opened.redirected.errors &&
+                (!writing || (lock(fd) && cut_to(fd, 0)));
+  if (usable)
+    opened.stream = fdopen(fd, writing ? "wb" : "rb");
+  if (opened.stream == nullptr && fd >= 0)
+    close(fd);
+  return opened;
 }
 
-int close_data_file(std::FILE* stream) {
-  return close_keeping_whole_records(stream, false) ? 0 : EOF;
+redirected_streams streams_redirected_onto_data_file() {
+  return streams_that_are(identity_of_data_file());
 }
 
-void report_write_failure(std::FILE* stream) {
-  if (stream != nullptr)
-    close_keeping_whole_records(stream, true);
-  fail("\n Nie mozna zapisac pliku fwrite.bin");
+bool close_data_file(std::FILE* stream) {
+  return close_keeping_whole_records(stream, false);
+}
+
+void close_unwritten_data_file(std::FILE* stream) {
+  close_keeping_whole_records(stream, true);
 }

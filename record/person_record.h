@@ -1,10 +1,9 @@
-// The person record and the data file that holds a sequence of them.
+// The person record, as the programs fill it and as the data file holds it.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 
 // One person as the programs fill and print it. The file is a plain array of
@@ -21,7 +20,6 @@ struct person_record {
 
 constexpr std::size_t record_size = 40;
 constexpr int table_capacity = 20;
-constexpr char data_file_name[] = "fwrite.bin";
 
 static_assert(sizeof(person_record) == record_size);
 static_assert(offsetof(person_record, name) == 0);
@@ -68,28 +66,3 @@ inline void to_file_order(person_record* records, int count) {
 inline void from_file_order(person_record* records, int count) {
   to_file_order(records, count);
 }
-
-enum class data_direction { writing, reading };
-
-// Opens the data file in binary mode. For writing, the file is held by this
-// run alone until it is closed (an exclusive lock, which readers never wait
-// for) and cut to zero length; a file another entry run holds is left as it
-// is. When opening fails it prints the direction's message, waits for a key
-// and ends the program with status 1.
-std::FILE* open_data_file(data_direction direction);
-
-// Closes a data file opened for writing, as fclose does, and returns what
-// fclose would. When the close fails, the file is first cut back to the end
-// of its last whole record.
-int close_data_file(std::FILE* stream);
-
-// Closes a data file that could not be written in full (nullptr when
-// close_data_file is what failed), cutting it back to the end of its last
-// whole record, prints the write failure message, waits for a key and ends
-// the program with status 1.
-[[noreturn]] void report_write_failure(std::FILE* stream);
-
-// The number conversions of the entry answers, as atol and atof read them,
-// except that an age outside 32 bits is held at the nearest limit.
-std::int32_t age_from_text(const char* text);
-double height_from_text(const char* text);

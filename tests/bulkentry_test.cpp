@@ -1,5 +1,6 @@
 // bulkentry at a terminal and through pipes, and the checks that both pairs
 // of programs agree on the data file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -119,7 +120,9 @@ TEST(BothPairs, InputEndingAtANamePromptStoresNoFurtherPerson) {
     std::string dialogue;
     std::string file;
   } cases[] = {
-      {"no input at all", nullptr, name_prompt, ""},
+      // Standard input that is closed is refused before the data file is
+      // opened; /dev/null is at its end at once.
+      {"input from /dev/null", nullptr, name_prompt, ""},
       {"empty input", "", name_prompt, ""},
       {"one person, then y", "Jan\n42\n1.8\ny\n",
        piped_dialogue(1) + name_prompt, record_bytes("Jan", 42, 1.8)},
@@ -136,8 +139,13 @@ TEST(BothPairs, InputEndingAtANamePromptStoresNoFurtherPerson) {
     for (const auto& c : cases) {
       SCOPED_TRACE(program + ": " + c.what);
       temp_dir dir;
-      run_result result = c.input ? run_piped(program, dir.path(), c.input)
-                                  : run_without_input(program, dir.path());
+      int null_input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(null_input, 0);
+      const int from_null[3] = {null_input, inherited_stream, inherited_stream};
+      run_result result =
+          c.input ? run_piped(program, dir.path(), c.input)
+                  : run_with_streams(program, dir.path(), from_null, "");
+      close(null_input);
       EXPECT_TRUE(exited_with(result.status, 0)) << result.status;
       EXPECT_EQ(result.output, c.dialogue);
       EXPECT_EQ(read_file(dir.data_file()), c.file);

@@ -1,13 +1,17 @@
 // The data file under faults: a second entry run beside a running one,
-// writes that fail partway through a record, and a program started with a
-// standard stream closed.
+// writes that fail partway through a record, a program started with a
+// standard stream closed or redirected onto the data file, and a data file
+// that is a FIFO.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,9 @@ const std::string steplist = program_path("steplist");
 const std::string bulklist = program_path("bulklist");
 
 const std::string open_failure = "\n Nie mozna otworzyc pliku fwrite.bin";
+const std::string listing_open_failure =
+    "Nie mozna otworzyc pliku o nazwie fwrite.bin";
+const std::string no_answers = "\n Nie mozna czytac odpowiedzi";
 const std::string write_failure = "\n Nie mozna zapisac pliku fwrite.bin";
 // What stepentry asks of the person whose record it fails to write.
 const std::string questions_before_the_write =
@@ -222,7 +229,8 @@ TEST(ClosedStream, IsNeverTheDataFile) {
        people},
       {"steplist 2>&-", steplist, STDERR_FILENO, people, 0,
        listing_of(steplist, people), people},
-      {"stepentry <&-", stepentry, STDIN_FILENO, "", 0, "\nPodaj nazwe: ", ""},
+      // With no answers to read, the earlier list is kept.
+      {"stepentry <&-", stepentry, STDIN_FILENO, people, 1, no_answers, people},
       {"bulklist <&-", bulklist, STDIN_FILENO, people, 0,
        listing_of(bulklist, people), people},
   };
@@ -237,6 +245,149 @@ TEST(ClosedStream, IsNeverTheDataFile) {
     EXPECT_EQ(result.output, c.output);
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(read_file(dir.data_file()), c.file);
+  }
+}
+
+// Where a shell's redirect puts a standard stream of a program.
+enum class place {
+  pipe,
+  closed,            // <&-
+  directory,         // < somedir
+  data_file,         // > fwrite.bin
+  end_of_data_file,  // >> fwrite.bin
+};
+
+// The descriptor that the redirect gives the stream, or inherited_stream
+// for a pipe of the test's own.
+int open_place(place where, const temp_dir& dir) {
+  int fd = -1;
+  switch (where) {
+    case place::pipe:
+      return inherited_stream;
+    case place::closed:
+      return closed_stream;
+    case place::directory:
+      mkdir(dir.file("somedir").c_str(), 0755);
+      fd =
+          open(dir.file("somedir").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      break;
+    case place::data_file:
+      fd = open(dir.data_file().c_str(),
+                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      break;
+    case place::end_of_data_file:
+      fd = open(dir.data_file().c_str(),
+                O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      break;
+  }
+  if (fd < 0)
+    throw std::runtime_error(std::string("open: ") + std::strerror(errno));
+  return fd;
+}
+
+// A program whose standard output or error is the data file writes
+// nothing there: it says it cannot open the file on the other of the two,
+// if either, and ends at once. An entry program with no answers to read
+// says so before it opens the file. The earlier list stays whole, or as
+// empty as `>` left it.
+TEST(Redirect, OntoTheDataFileOrFromNoAnswersIsRefused) {
+  const std::string earlier = records_for(numbered_people(2));
+  const std::string answers = answers_for(numbered_people(3));
+  const struct {
+    const char* what;
+    const std::string& program;
+    place input;
+    place output;
+    place errors;
+    std::string on_output;
+    std::string on_errors;
+  } cases[] = {
+      {"stepentry > fwrite.bin", stepentry, place::pipe, place::data_file,
+       place::pipe, "", open_failure},
+      {"stepentry >> fwrite.bin", stepentry, place::pipe,
+       place::end_of_data_file, place::pipe, "", open_failure},
+      {"bulkentry >> fwrite.bin", bulkentry, place::pipe,
+       place::end_of_data_file, place::pipe, "", open_failure},
+      {"stepentry 2>> fwrite.bin", stepentry, place::pipe, place::pipe,
+       place::end_of_data_file, open_failure, ""},
+      {"bulkentry > fwrite.bin 2>&1", bulkentry, place::pipe, place::data_file,
+       place::end_of_data_file, "", ""},
+      {"steplist > fwrite.bin", steplist, place::pipe, place::data_file,
+       place::pipe, "", listing_open_failure},
+      {"steplist >> fwrite.bin", steplist, place::pipe, place::end_of_data_file,
+       place::pipe, "", listing_open_failure},
+      {"bulklist >> fwrite.bin", bulklist, place::pipe, place::end_of_data_file,
+       place::pipe, "", listing_open_failure},
+      {"bulklist 2>> fwrite.bin", bulklist, place::pipe, place::pipe,
+       place::end_of_data_file, listing_open_failure, ""},
+      {"steplist >> fwrite.bin 2>&1", steplist, place::pipe,
+       place::end_of_data_file, place::end_of_data_file, "", ""},
+      {"bulkentry <&-", bulkentry, place::closed, place::pipe, place::pipe,
+       no_answers, ""},
+      {"stepentry < somedir", stepentry, place::directory, place::pipe,
+       place::pipe, no_answers, ""},
+      {"bulkentry < somedir", bulkentry, place::directory, place::pipe,
+       place::pipe, no_answers, ""},
+      {"stepentry <&- >> fwrite.bin", stepentry, place::closed,
+       place::end_of_data_file, place::pipe, "", no_answers},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    write_file(dir.data_file(), earlier);
+    int streams[3];
+    const place places[3] = {c.input, c.output, c.errors};
+    for (int stream = 0; stream < 3; ++stream)
+      streams[stream] = open_place(places[stream], dir);
+    run_result result =
+        run_with_streams(c.program, dir.path(), streams, answers);
+    for (int fd : streams)
+      if (fd >= 0)
+        close(fd);
+    bool cut_by_the_shell =
+        c.output == place::data_file || c.errors == place::data_file;
+    EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
+    EXPECT_EQ(result.output, c.on_output);
+    EXPECT_EQ(result.errors, c.on_errors);
+    EXPECT_EQ(read_file(dir.data_file()), cut_by_the_shell ? "" : earlier);
+  }
+}
+
+// Opening a FIFO would wait for a second program at its other end, on a
+// cleared screen; each program refuses it at once, as a file it cannot
+// open. One that a reader holds open is not written to either.
+TEST(FifoDataFile, EveryProgramRefusesItAtOnce) {
+  const struct {
+    const char* what;
+    const std::string& program;
+    bool read_at_the_other_end;
+    const std::string& message;
+  } cases[] = {
+      {"stepentry", stepentry, false, open_failure},
+      {"bulkentry", bulkentry, false, open_failure},
+      {"steplist", steplist, false, listing_open_failure},
+      {"bulklist", bulklist, false, listing_open_failure},
+      {"stepentry, with a reader", stepentry, true, open_failure},
+      {"bulkentry, with a reader", bulkentry, true, open_failure},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    ASSERT_EQ(mkfifo(dir.data_file().c_str(), 0644), 0);
+    int reader = -1;
+    if (c.read_at_the_other_end)
+      reader = open(dir.data_file().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    pty_program program(c.program, dir.path());
+    ASSERT_TRUE(program.wait_for_while_running(c.message)) << program.text();
+    ASSERT_TRUE(program.wait_until_waiting_for_key()) << program.text();
+    program.type("x");
+    int status = program.wait_for_exit();
+    EXPECT_TRUE(exited_with(status, 1)) << status;
+    if (reader >= 0) {
+      char byte;
+      EXPECT_LE(read(reader, &byte, 1), 0);
+      close(reader);
+    }
   }
 }
 

@@ -208,4 +208,19 @@ TEST(ThroughPipes, CodePageTextIsStoredAsUtf8OnWindows) {
                                             record_bytes("Zo\xC5\xBC", 2, 2.0));
 }
 
+// A name line far longer than an answer, in UTF-8 all through: what is
+// kept of it is the UTF-8 it came in, cut at a whole character, on Windows
+// too, where a line that is not UTF-8 is read in the ANSI code page.
+TEST(ThroughPipes, LongUtf8NameLineKeepsItsFirstWholeCharacters) {
+  std::string name;
+  for (int i = 0; i < 86; ++i)
+    name += "\xE6\x97\xA5";  // 日
+  ASSERT_EQ(name.size(), 258u);
+  temp_dir dir;
+  run_result entry = run_piped(stepentry, dir.path(), name + "\n1\n1\nn\n");
+  EXPECT_TRUE(exited_with(entry.status, 0));
+  EXPECT_EQ(read_file(dir.data_file()),
+            record_bytes(name.substr(0, 18), 1, 1.0));
+}
+
 }  // namespace

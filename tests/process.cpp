@@ -119,9 +119,9 @@ run_result run_process(process_setup setup, const std::string* input,
     check(pipe2(errors_from_child, O_CLOEXEC) == 0, "pipe");
   if (input != nullptr)
     setup.streams[STDIN_FILENO] = to_child[0];
-  if (setup.streams[STDOUT_FILENO] != closed_stream)
+  if (setup.streams[STDOUT_FILENO] == inherited_stream)
     setup.streams[STDOUT_FILENO] = from_child[1];
-  if (keep_errors && setup.streams[STDERR_FILENO] != closed_stream)
+  if (keep_errors && setup.streams[STDERR_FILENO] == inherited_stream)
     setup.streams[STDERR_FILENO] = errors_from_child[1];
   pid_t child = start_process(setup);
   close(from_child[1]);

@@ -63,7 +63,8 @@ struct run_result {
 // Runs the child to its end: input (where it is not null) on a pipe as its
 // standard input, its standard output read from another pipe, and its
 // standard error too where keep_errors says so, as collect_output reads
-// them.
+// them. A standard output or error that the setup already gives (closed,
+// or a descriptor) stays as it is, and reads as empty.
 run_result run_process(process_setup setup, const std::string* input,
                        bool keep_errors = false);
 

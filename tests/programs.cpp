@@ -89,6 +89,15 @@ run_result run_with_closed_stream(const std::string& program,
                      stream != STDERR_FILENO);
 }
 
+run_result run_with_streams(const std::string& program, const std::string& dir,
+                            const int (&streams)[3], const std::string& input) {
+  process_setup setup = program_setup(program, dir);
+  for (int stream = 0; stream < 3; ++stream)
+    setup.streams[stream] = streams[stream];
+  bool piped_input = streams[STDIN_FILENO] == inherited_stream;
+  return run_process(setup, piped_input ? &input : nullptr, true);
+}
+
 run_result run_with_arguments(const std::string& program,
                               const std::string& dir,
                               const std::vector<std::string>& arguments,

@@ -52,6 +52,13 @@ run_result run_with_closed_stream(const std::string& program,
                                   const std::string& dir, int stream,
                                   const std::string& input);
 
+// Runs the program in dir with its standard streams as streams gives them
+// (descriptors, or closed_stream), as a shell's redirects leave them; where
+// one is inherited_stream, input goes to standard input on a pipe, and
+// standard output and error are read from pipes, kept apart.
+run_result run_with_streams(const std::string& program, const std::string& dir,
+                            const int (&streams)[3], const std::string& input);
+
 // Runs the program in dir with no standard input at all.
 run_result run_without_input(const std::string& program,
                              const std::string& dir);

@@ -1,6 +1,7 @@
-// The entry programs started from bash's prompt in real terminals, as a
-// person starts them: the window closed in the middle of a run, a list
-// pasted, and a paste that goes on past the last answer.
+// The programs started from bash's prompt in real terminals, as a person
+// starts them: the window closed in the middle of a run, a list pasted, a
+// paste that goes on past the last answer, and a redirect onto the data
+// file.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@ namespace {
 
 const std::string stepentry = program_path("stepentry");
 const std::string bulkentry = program_path("bulkentry");
+const std::string steplist = program_path("steplist");
 
 const std::string jan = record_bytes("Jan", 42, 1.8);
 const std::string ewa = record_bytes("Ewa", 30, 1.65);
@@ -245,6 +247,32 @@ TEST_P(FromBash, PromptStartsTheLineAfterTheProgram) {
   ASSERT_TRUE(session->wait_for("Wysokosc: 1.80")) << session->screen();
   session->type("x");
   EXPECT_TRUE(session->wait_for("Wysokosc: 1.80\n$")) << session->screen();
+}
+
+// `>> fwrite.bin` at bash's prompt: the program says on the terminal,
+// through standard error, that it cannot open the file, waits for no key,
+// and bash's prompt comes back on a line of its own. The list stays whole.
+TEST_P(FromBash, RedirectOntoTheDataFileEndsAtOnce) {
+  const struct {
+    const std::string& program;
+    const char* message;
+  } runs[] = {
+      {stepentry, " Nie mozna otworzyc pliku fwrite.bin"},
+      {steplist, "Nie mozna otworzyc pliku o nazwie fwrite.bin"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.program);
+    temp_dir dir;
+    write_file(dir.data_file(), jan);
+    auto session = GetParam().start(dir.path());
+    ASSERT_TRUE(session->wait_for("$")) << session->screen();
+    session->run_from_prompt(run.program, ">> fwrite.bin");
+    int status = session->wait_status();
+    EXPECT_TRUE(exited_with(status, 1)) << status;
+    EXPECT_TRUE(shows_last(*session, std::string(run.message) + "\n$"))
+        << session->screen();
+    EXPECT_EQ(read_file(dir.data_file()), jan);
+  }
 }
 
 const terminal_kind terminals[] = {

@@ -42,13 +42,16 @@ std::string terminal_session::bash_command() const {
          " INPUTRC=/dev/null bash --norc --noprofile -i";
 }
 
-void terminal_session::run_from_prompt(const std::string& program) {
+void terminal_session::run_from_prompt(const std::string& program,
+                                       const std::string& redirects) {
   // The status of a run before this one is not this run's.
   std::remove(wait_status_file_.c_str());
   std::string command = shell_quoted(test_tool_path("status_recorder")) + " " +
                         shell_quoted(wait_status_file_);
   for (const std::string& word : program_command(program))
     command += " " + shell_quoted(word);
+  if (!redirects.empty())
+    command += " " + redirects;
   type(command);
   press("Enter");
 }

@@ -51,8 +51,10 @@ class terminal_session {
   int wait_for_exit();
 
   // At bash's prompt: types the command that runs the program, under a
-  // recorder of its wait status, then Enter.
-  void run_from_prompt(const std::string& program);
+  // recorder of its wait status, and the shell's redirects for it, such as
+  // ">> fwrite.bin", then Enter.
+  void run_from_prompt(const std::string& program,
+                       const std::string& redirects = "");
   // Waits for the program run from the prompt to end and returns its wait
   // status, or -1.
   int wait_status();

@@ -1,8 +1,9 @@
+#include "entry/conversions.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-#include "record/person_record.h"
+#include <limits>
 
 namespace {
 

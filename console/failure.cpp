@@ -1,0 +1,31 @@
+#include "console/failure.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/console.h"
+
+void end_after_key(const char* message) {
+  std::printf("%s", message);
+  getch();
+  std::exit(1);
+}
+
+void end_at_once(const char* message, bool not_on_output, bool not_on_errors) {
+  if (!not_on_output) {
+    std::printf("%s", message);
+  } else if (!not_on_errors) {
+    std::fputs(message, stderr);
+    // The shell's prompt starts a line of its own, as after the console's
+    // output at a terminal.
+    if (isatty(2))
+      std::fputs("\n", stderr);
+  }
+  std::exit(1);
+}

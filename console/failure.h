@@ -1,0 +1,14 @@
+// How a program that cannot go on ends.
+#pragma once
+
+// Says why the program cannot go on, waits for a key as a listing's end
+// does (not at all where standard output is no terminal), and ends the
+// program with status 1.
+[[noreturn]] void end_after_key(const char* message);
+
+// Says why the program cannot go on on standard output, or on standard
+// error where standard output must not be written to, or nowhere where
+// neither may, and ends the program with status 1 without waiting for a
+// key.
+[[noreturn]] void end_at_once(const char* message, bool not_on_output,
+                              bool not_on_errors);

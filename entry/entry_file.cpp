@@ -1,0 +1,53 @@
+#include "entry/entry_file.h"
+
+#include <sys/stat.h>
+
+#include "console/console.h"
+#include "console/failure.h"
+#include "record/data_file.h"
+
+namespace {
+
+constexpr char open_failure[] = "\n Nie mozna otworzyc pliku fwrite.bin";
+constexpr char write_failure[] = "\n Nie mozna zapisac pliku fwrite.bin";
+constexpr char no_answers[] = "\n Nie mozna czytac odpowiedzi";
+
+// Standard input that is closed or a directory fails at the first read,
+// which would read as the end of the answers and replace the list with
+// nothing.
+bool answers_can_come() {
+  struct stat status;
+  return fstat(0, &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+std::FILE* start_entry() {
+  clrscr();
+  if (!answers_can_come()) {
+    redirected_streams redirected = streams_redirected_onto_data_file();
+    end_at_once(no_answers, redirected.output, redirected.errors);
+  }
+  opened_data_file opened = open_data_file(data_direction::writing);
+  if (opened.redirected.output || opened.redirected.errors)
+    end_at_once(open_failure, opened.redirected.output,
+                opened.redirected.errors);
+  if (opened.stream == nullptr)
+    end_after_key(open_failure);
+  return opened.stream;
+}
+
+void store_people(std::FILE* file, person_record* people, int count) {
+  to_file_order(people, count);
+  if (std::fwrite(people, record_size, static_cast<std::size_t>(count), file) !=
+          static_cast<std::size_t>(count) ||
+      std::fflush(file) != 0) {
+    close_unwritten_data_file(file);
+    end_after_key(write_failure);
+  }
+}
+
+void close_for_entry(std::FILE* file) {
+  if (!close_data_file(file))
+    end_after_key(write_failure);
+}

@@ -1,0 +1,44 @@
+// The data file, a plain sequence of records: written by one entry run at a
+// time, read by any number of listings.
+#pragma once
+
+#include <cstdio>
+
+constexpr char data_file_name[] = "fwrite.bin";
+
+enum class data_direction { writing, reading };
+
+// Which of the program's standard output and standard error are the data
+// file itself, as a redirect onto it makes them (`stepentry > fwrite.bin`).
+// Nothing may be written to those.
+struct redirected_streams {
+  bool output;
+  bool errors;
+};
+
+struct opened_data_file {
+  // nullptr where the file could not be opened, or where it is one of the
+  // standard streams; it is then left as it was found.
+  std::FILE* stream;
+  redirected_streams redirected;
+};
+
+// Opens the data file in binary mode. Only a regular file or a device is
+// taken, and without waiting: opening a FIFO would wait for a program at
+// its other end. For writing, the file is held by this run alone until it
+// is closed (an exclusive lock, which readers never wait for) and cut to
+// zero length; a file another entry run holds is left as it is.
+opened_data_file open_data_file(data_direction direction);
+
+// Which standard streams are the data file, found by its name: for what
+// has to be decided before the file is opened.
+redirected_streams streams_redirected_onto_data_file();
+
+// Closes a data file opened for writing, as fclose does; false when the
+// close fails, and the file is then cut back to the end of its last whole
+// record.
+bool close_data_file(std::FILE* stream);
+
+// Closes a data file that could not be written in full, cutting it back to
+// the end of its last whole record.
+void close_unwritten_data_file(std::FILE* stream);
