@@ -16,9 +16,15 @@ constexpr char usage[] =
     "w pliku fwrite.bin w biezacym katalogu, gdy pytania sie skoncza.\n"
     "Kazde uruchomienie zastepuje to, co zapisalo poprzednie.\n"
     "Na pytanie (y/n) odpowiada sie jednym klawiszem, bez Enter.\n"
+#if defined(_WIN32)
+    "Ctrl+U kasuje odpowiedz, Ctrl+W ostatnie slowo, a Ctrl+D lub Ctrl+Z\n"
+    "przy pustej nazwie konczy wpisywanie.\n"
+    "Wiecej: README.txt obok katalogu bin\n";
+#else
     "Ctrl+U kasuje odpowiedz, Ctrl+W ostatnie slowo, a Ctrl+D przy pustej\n"
     "nazwie konczy wpisywanie.\n"
     "Wiecej: man bulkentry\n";
+#endif
 
 }  // namespace
 

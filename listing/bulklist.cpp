@@ -15,7 +15,11 @@ constexpr char usage[] =
     "Uzycie: bulklist [--help | --version]\n"
     "Wypisuje pierwsze 20 osob zapisanych w pliku fwrite.bin w biezacym\n"
     "katalogu i czeka na klawisz. Pliku nie zmienia.\n"
+#if defined(_WIN32)
+    "Wiecej: README.txt obok katalogu bin\n";
+#else
     "Wiecej: man bulklist\n";
+#endif
 
 }  // namespace
 

@@ -14,7 +14,11 @@ constexpr char usage[] =
     "Uzycie: steplist [--help | --version]\n"
     "Wypisuje wszystkie osoby zapisane w pliku fwrite.bin w biezacym\n"
     "katalogu, jedna po drugiej, i czeka na klawisz. Pliku nie zmienia.\n"
+#if defined(_WIN32)
+    "Wiecej: README.txt obok katalogu bin\n";
+#else
     "Wiecej: man steplist\n";
+#endif
 
 // Reads the next whole record. The program has one thread, so taking the
 // stream's lock for every record is pure cost in a file of millions; glibc
