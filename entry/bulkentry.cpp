@@ -15,7 +15,12 @@ constexpr char usage[] =
     "Pyta o najwyzej 20 osob (nazwa, wiek, wysokosc) i zapisuje je razem\n"
     "w pliku fwrite.bin w biezacym katalogu, gdy pytania sie skoncza.\n"
     "Kazde uruchomienie zastepuje to, co zapisalo poprzednie.\n"
-    "Na pytanie (y/n) odpowiada sie jednym klawiszem, bez Enter.\n"
+    "Na pytanie (y/n) odpowiada sie jednym klawiszem, bez Enter; reszta\n"
+    "slowa wpisanego zamiast niego (\"nie\" i Enter) jest pomijana.\n"
+#if !defined(_WIN32)
+    "Wklejona lista jest czytana wiersz po wierszu, jak z potoku.\n"
+#endif
+    "Wyjscie skierowane do pliku fwrite.bin jest odrzucane.\n"
 #if defined(_WIN32)
     "Ctrl+U kasuje odpowiedz, Ctrl+W ostatnie slowo, a Ctrl+D lub Ctrl+Z\n"
     "przy pustej nazwie konczy wpisywanie.\n"

@@ -14,6 +14,7 @@ constexpr char usage[] =
     "Uzycie: steplist [--help | --version]\n"
     "Wypisuje wszystkie osoby zapisane w pliku fwrite.bin w biezacym\n"
     "katalogu, jedna po drugiej, i czeka na klawisz. Pliku nie zmienia.\n"
+    "Wyjscie skierowane do pliku fwrite.bin jest odrzucane.\n"
 #if defined(_WIN32)
     "Wiecej: README.txt obok katalogu bin\n";
 #else
