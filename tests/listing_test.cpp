@@ -1,5 +1,6 @@
 // The listing programs run on data files fixed byte for byte, at a terminal
 // and with their output redirected.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -135,6 +136,32 @@ TEST(Listing, BothProgramsOpenAFileLargerThanTwoGiB) {
   shown_by_step.read(beginning.data(),
                      static_cast<std::streamsize>(start.size()));
   EXPECT_EQ(beginning, start);
+}
+
+// A data file that is a FIFO gives its records a few bytes at a time, cut
+// anywhere: only whole records are listed, in order, and the partial one at
+// the end is not.
+TEST(Listing, StepListJoinsRecordsThatComeAFewBytesAtATime) {
+  temp_dir dir;
+  ASSERT_EQ(mkfifo(dir.data_file().c_str(), 0600), 0);
+  const std::string file =
+      records_for(numbered_people(30)) + std::string(25, 'x');
+  process_setup writer;
+  writer.instead = [&dir, &file] {
+    int fd = open(dir.data_file().c_str(), O_WRONLY);
+    if (fd < 0)
+      return 1;
+    for (std::size_t at = 0; at < file.size(); at += 7) {
+      write_all(fd, file.substr(at, 7));
+      usleep(500);
+    }
+    return close(fd) == 0 ? 0 : 1;
+  };
+  pid_t writing = start_process(writer);
+  run_result listed = run_without_input(steplist, dir.path());
+  EXPECT_TRUE(exited_with(wait_for_process(writing), 0));
+  EXPECT_TRUE(exited_with(listed.status, 0));
+  EXPECT_EQ(listed.output, listing_for(numbered_people(30)));
 }
 
 TEST(Listing, UnwritableOutputEndsWithStatusOne) {
