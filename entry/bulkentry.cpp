@@ -5,6 +5,7 @@
 
 #include "console/arguments.h"
 #include "console/console.h"
+#include "console/prompt.h"
 #include "record/person_record.h"
 
 namespace {
@@ -31,18 +32,18 @@ int main(int argc, char* argv[]) {
   std::FILE* file = open_data_file(data_direction::writing);
   while (count != table_capacity) {
     person_record& person = table[count];
-    std::printf("\nPodaj nazwe: ");
+    show_prompt("\nPodaj nazwe: ");
     std::strcpy(person.name, cgets_name(line));
     // Input that ends before a name holds no further person.
     if (input_ended())
       break;
-    std::printf("\nPodaj wiek: ");
+    show_prompt("\nPodaj wiek: ");
     cgets(line);
     person.age = age_from_text(line + 2);
-    std::printf("\nPodaj wysokosc: ");
+    show_prompt("\nPodaj wysokosc: ");
     cgets(line);
     person.height = height_from_text(line + 2);
-    std::printf("\nCzy dodac nowe dane? (y/n)? ");
+    show_prompt("\nCzy dodac nowe dane? (y/n)? ");
     ++count;
     if (getche() != 'y')
       break;

@@ -5,6 +5,7 @@
 
 #include "console/arguments.h"
 #include "console/console.h"
+#include "console/prompt.h"
 #include "record/person_record.h"
 
 namespace {
@@ -31,22 +32,22 @@ int main(int argc, char* argv[]) {
   int answer;
   do {
     person = person_record{};
-    std::printf("\nPodaj nazwe: ");
+    show_prompt("\nPodaj nazwe: ");
     std::strcpy(person.name, cgets_name(line));
     // Input that ends before a name holds no further person.
     if (input_ended())
       break;
-    std::printf("\nPodaj wiek: ");
+    show_prompt("\nPodaj wiek: ");
     cgets(line);
     person.age = age_from_text(line + 2);
-    std::printf("\nPodaj wysokosc: ");
+    show_prompt("\nPodaj wysokosc: ");
     cgets(line);
     person.height = height_from_text(line + 2);
     to_file_order(&person, 1);
     if (std::fwrite(&person, record_size, 1, file) != 1 ||
         std::fflush(file) != 0)
       report_write_failure(file);
-    std::printf("\nCzy dodac nowe dane? (y/n)? ");
+    show_prompt("\nCzy dodac nowe dane? (y/n)? ");
     answer = getche();
   } while (answer == 'y');
   if (close_data_file(file) != 0)
