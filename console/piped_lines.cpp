@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/characters.h"
+#include "console/utf8.h"
 
 namespace {
 
@@ -30,20 +31,23 @@ bool holds_line_end(const char* bytes, int length) {
   return std::memchr(bytes, '\n', static_cast<std::size_t>(length)) != nullptr;
 }
 
-bool plain_ascii(const char* bytes, int length) {
-  for (int i = 0; i < length; ++i) {
-    unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x20 || c > 0x7E)
-      return false;
-  }
-  return true;
+// How many bytes of the first length are printable ASCII (0x20-0x7E) before
+// any other.
+int plain_ascii_length(const char* bytes, int length) {
+  int plain = 0;
+  while (plain < length &&
+         static_cast<unsigned char>(bytes[plain]) - 0x20u < 0x7Fu - 0x20u)
+    ++plain;
+  return plain;
 }
 
-// Most answers are short lines of ASCII: where what fits of the line is
-// printable ASCII, a character a byte, it goes in at once, and the rest of
-// the line is dropped. False, having read nothing, where the line is not
-// read whole yet or what fits holds another byte.
-bool read_plain_line(piped_reader& reader, line_editor& line) {
+// A UTF-8 line that the block holds to its line end, read there: the
+// printable ASCII it starts with, a character a byte, goes in at once (most
+// answers are nothing else), the rest a character at a time, the line end
+// breaking any sequence it cuts as the next byte would. What does not fit is
+// dropped. False, having read nothing, where the block does not hold the
+// line end.
+bool read_whole_line(piped_reader& reader, line_editor& line) {
   const char* at = reader.bytes + reader.next;
   const void* found =
       std::memchr(at, '\n', static_cast<std::size_t>(reader.end - reader.next));
@@ -52,9 +56,17 @@ bool read_plain_line(piped_reader& reader, line_editor& line) {
   const char* line_end = static_cast<const char*>(found);
   int length = static_cast<int>(line_end - at);
   int fits = length < line.capacity ? length : line.capacity;
-  if (!plain_ascii(at, fits))
-    return false;
-  add_ascii(line, at, fits);
+  at += add_ascii(line, at, plain_ascii_length(at, fits));
+  while (at < line_end) {
+    utf8_character character =
+        next_utf8_character(reinterpret_cast<const unsigned char*>(at),
+                            static_cast<int>(line_end - at));
+    if (character.kind == utf8_kind::printable &&
+        !add_character(line, at, character.length))
+      break;
+    at += character.length;
+  }
+  finish_line(line);
   reader.next = static_cast<int>(line_end - reader.bytes) + 1;
   return true;
 }
@@ -91,7 +103,7 @@ void start_piped_reader(piped_reader& reader, block_source& source,
 bool read_piped_line(piped_reader& reader, line_editor& line) {
   if (reader.next == reader.end && !read_more(reader))
     return false;
-  if (reader.encoding == text_encoding::utf8 && read_plain_line(reader, line))
+  if (reader.encoding == text_encoding::utf8 && read_whole_line(reader, line))
     return true;
   for (;;) {
     int available = reader.end - reader.next;
