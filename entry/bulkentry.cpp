@@ -49,10 +49,7 @@ int main(int argc, char* argv[]) {
       break;
   }
   to_file_order(table, count);
-  // The flush makes a failed write show even where fclose would not tell.
-  if (std::fwrite(table, record_size, static_cast<std::size_t>(count), file) !=
-          static_cast<std::size_t>(count) ||
-      std::fflush(file) != 0)
+  if (!write_records(file, table, count))
     report_write_failure(file);
   if (close_data_file(file) != 0)
     report_write_failure(nullptr);

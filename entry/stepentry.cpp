@@ -44,8 +44,7 @@ int main(int argc, char* argv[]) {
     cgets(line);
     person.height = height_from_text(line + 2);
     to_file_order(&person, 1);
-    if (std::fwrite(&person, record_size, 1, file) != 1 ||
-        std::fflush(file) != 0)
+    if (!write_records(file, &person, 1))
       report_write_failure(file);
     show_prompt("\nCzy dodac nowe dane? (y/n)? ");
     answer = getche();

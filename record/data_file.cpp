@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifdef _WIN32
@@ -68,6 +69,10 @@ void let_size_limit_fail_writes() {}
 bool set_length(int fd, long long length) {
   return _chsize_s(fd, length) == 0;
 }
+
+long write_some(int fd, const char* bytes, std::size_t size) {
+  return _write(fd, bytes, static_cast<unsigned>(size));
+}
 #else
 int above_standard_streams(int fd) {
   if (fd < 0 || fd > 2)
@@ -102,6 +107,10 @@ void let_size_limit_fail_writes() {
 
 bool set_length(int fd, long long length) {
   return ftruncate(fd, length) == 0;
+}
+
+long write_some(int fd, const char* bytes, std::size_t size) {
+  return static_cast<long>(write(fd, bytes, size));
 }
 #endif
 
@@ -166,6 +175,22 @@ std::FILE* open_data_file(data_direction direction) {
   if (stream == nullptr)
     fail("Nie mozna otworzyc pliku o nazwie fwrite.bin");
   return stream;
+}
+
+bool write_records(std::FILE* stream, const person_record* records, int count) {
+  const char* bytes = reinterpret_cast<const char*>(records);
+  std::size_t size = static_cast<std::size_t>(count) * record_size;
+  int fd = fileno(stream);
+  while (size > 0) {
+    long written = write_some(fd, bytes, size);
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return false;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
 }
 
 int close_data_file(std::FILE* stream) {

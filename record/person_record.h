@@ -78,6 +78,11 @@ enum class data_direction { writing, reading };
 // and ends the program with status 1.
 std::FILE* open_data_file(data_direction direction);
 
+// Writes count records to a data file opened for writing, straight to the
+// file, so that they are stored once this returns; true when all of them
+// were written whole.
+bool write_records(std::FILE* stream, const person_record* records, int count);
+
 // Closes a data file opened for writing, as fclose does, and returns what
 // fclose would. When the close fails, the file is first cut back to the end
 // of its last whole record.
