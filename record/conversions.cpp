@@ -46,7 +46,7 @@ const char* decimal_point_place(const char* text) {
 bool read_plain_decimal(const char* text, double& value) {
 #if FLT_EVAL_METHOD == 0
   constexpr int most_digits = 15;
-  constexpr double powers_of_ten[most_digits + 1] = {
+  static constexpr double powers_of_ten[most_digits + 1] = {
       1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   while (is_blank(*text))
