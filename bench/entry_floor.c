@@ -1,8 +1,10 @@
 /* The floor of an entry program fed through a pipe: standard input read
  * with read() in 64 KiB blocks and cut into lines in place, at most 20 bytes
  * of the name kept, the age read with strtol and the height with strtod,
- * and each person's record written with one write(). The four prompts are
- * gathered in a 64 KiB block, written when it fills and at the end. With
+ * and each person's record written with one write(). The four prompts go
+ * out as any C program's output that nobody waits for: fwrite of the text,
+ * its length known when built, into standard output's 64 KiB buffer, which
+ * is written when it fills and at the end, never flushed between. With
  * --table it gathers at most 20 people and writes them with one write() at
  * the end, as bulkentry does. Input that ends at a name prompt stores nobody
  * more. */
@@ -10,6 +12,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -24,8 +27,6 @@ struct person {
 static char in[(1 << 16) + 1];
 static size_t next, end;
 static int ended;
-static char out[1 << 16];
-static size_t used;
 
 static int write_all(int fd, const void* data, size_t size) {
   const char* bytes = data;
@@ -42,16 +43,7 @@ static int write_all(int fd, const void* data, size_t size) {
 }
 
 /* The prompt's length is known when it is built. */
-#define PROMPT(text) prompt(text, sizeof text - 1)
-
-static void prompt(const char* text, size_t length) {
-  if (sizeof out - used < length) {
-    write_all(STDOUT_FILENO, out, used);
-    used = 0;
-  }
-  memcpy(out + used, text, length);
-  used += length;
-}
+#define PROMPT(text) fwrite(text, 1, sizeof text - 1, stdout)
 
 /* The next line, terminated where its line end was, and its length; NULL at
  * the end of the input. */
@@ -95,6 +87,8 @@ int main(int argc, char** argv) {
   static struct person table[20];
   int capacity = argc > 1 && strcmp(argv[1], "--table") == 0 ? 20 : 0;
   int count = 0;
+  static char out[1 << 16];
+  setvbuf(stdout, out, _IOFBF, sizeof out);
   int fd = open("fwrite.bin", O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0)
     return 1;
@@ -124,7 +118,5 @@ int main(int argc, char** argv) {
   if (capacity > 0 &&
       write_all(fd, table, sizeof table[0] * (size_t)count) != 0)
     return 1;
-  if (write_all(STDOUT_FILENO, out, used) != 0)
-    return 1;
-  return close(fd) == 0 ? 0 : 1;
+  return close(fd) == 0 && fflush(stdout) == 0 ? 0 : 1;
 }
