@@ -1,10 +1,10 @@
-/* The floor of an entry program fed through a pipe: the same prompts, written
- * to standard output with the buffering a plain C program gets, one getline
- * for each answer, the age read with strtol and the height with strtod, and
- * each person's record written with one fwrite and fflush, as stepentry does.
- * With --table, it gathers at most 20 people and writes them with one fwrite
- * at the end, as bulkentry does. Input that ends at a name prompt stores
- * nobody more. */
+/* An entry program as a typical C program would be written, fed through a
+ * pipe: the same prompts, written with printf and the buffering a plain C
+ * program gets, one getline for each answer, the age read with strtol and
+ * the height with strtod, and each person's record written with one fwrite
+ * and fflush, as stepentry stores it. With --table, it gathers at most 20
+ * people and writes them with one fwrite at the end, as bulkentry does.
+ * Input that ends at a name prompt stores nobody more. */
 #define _POSIX_C_SOURCE 200809L
 #include <stdint.h>
 #include <stdio.h>

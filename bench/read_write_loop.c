@@ -1,6 +1,6 @@
-/* The floor of a listing: reads the data file one 40-byte record at a time
- * and writes 45 fixed bytes for each, through 64 KiB buffers, with no
- * formatting at all. */
+/* A listing as a typical C program would read it: one fread of a 40-byte
+ * record at a time and 45 fixed bytes written for each with fwrite, through
+ * 64 KiB stdio buffers, with no formatting at all. */
 #define _GNU_SOURCE
 #include <stdio.h>
 

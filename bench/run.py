@@ -1,58 +1,47 @@
 #!/usr/bin/env python3
 """Measures the four programs against their floors, in one run.
 
-Builds the release preset (static programs) and the package preset (as
-the Debian package links them), makes data files of 1,000, 100,000 and
-1,000,000 records with stepentry itself, and prints the wall and CPU time of
-each command as the median of several runs with their spread, the ratios
-that matter and the peak memory of each run. The commands compared are run
-in turn, and only ratios measured here, in the same run, mean anything: the
-machines are shared and their speed varies. The entry programs are fed
-people through a pipe against a C loop that asks and answers alike
-(bench/entry_loop.c): stepentry 100,000 and 1,000,000 people in one run,
-bulkentry, which takes at most 20 a run, 100,000 people in runs of 20.
-Last, valgrind counts instructions, a count that does not vary: steplist's
-for 100,000 records, in both builds, against those of the read-write loop
-(bench/read_write_loop.c), the entry programs' a person against the C
-loop's, and the start of the package's programs against that of an empty C
-program built with the same flags.
+Builds the release preset (static programs) and the package preset (as the
+Debian package links them), builds the floors (bench/*_floor.c, the least a
+C program can do for the same result) and the typical C programs beside
+them with the flags CMake gave the programs in each build, and measures,
+on one processor: wall and CPU time as the median of several rounds with
+the spread, the ratios of commands run in turn in the same rounds, valgrind's
+instruction counts, which do not vary, and the writes a piped entry run
+makes to its output. bench/README.md says what each row compares.
+
+    python3 bench/run.py [--cpu N]
+
+--cpu names the processor to run on; otherwise the one least busy now.
 """
+import argparse
 import os
 import re
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.join(ROOT, "build", "release")
-# The programs as the Debian package links them: the C library dynamically.
-PACKAGE_BUILD = os.path.join(ROOT, "build", "package")
+BENCH = os.path.join(ROOT, "bench")
+BUILDS = {"release": os.path.join(ROOT, "build", "release"),
+          "package": os.path.join(ROOT, "build", "package")}
+# Where the floors and helpers go.
+HELPERS = os.path.join(BUILDS["release"], "bench")
 PROGRAMS = ["stepentry", "bulkentry", "steplist", "bulklist"]
-SIZES = [1_000, 100_000, 1_000_000]
-READ_WRITE_LOOP = os.path.join(BUILD, "read_write_loop")
-ENTRY_LOOP = os.path.join(BUILD, "entry_loop")
-# The same loop built with the package's flags, for the package's programs.
-PACKAGE_ENTRY_LOOP = os.path.join(BUILD, "entry_loop_package")
-# The empty C program built as the package's programs are.
-PACKAGE_EMPTY = os.path.join(BUILD, "empty_package")
-# The listing whose instructions are counted.
-COUNTED_SIZE = 100_000
-ENTRY_SIZES = [100_000, 1_000_000]
-# bulkentry takes at most this many people a run; it is timed over this many
-# people in runs of that many.
+
+LISTING_SIZES = [1_000, 100_000, 1_000_000]
+COUNTED_RECORDS = 100_000
+CPU_RECORDS = 10_000_000
+ENTRY_PEOPLE = 100_000
+# bulkentry takes at most this many people a run.
 BULK_RUN = 20
-BULK_PEOPLE = 100_000
-# One person's answers: an entry run that stores one record.
-ONE_PERSON = b"Jan\n42\n1.8\nn\n"
-# What CMakeLists.txt gives the package's programs (PEOPLE_HARDENING, with
-# the release preset's optimisation), and the flags it adds where the
-# compiler has them.
-PACKAGE_FLAGS = ["-O3", "-fstack-protector-strong", "-Wformat",
-                 "-Werror=format-security", "-D_FORTIFY_SOURCE=2", "-fPIE",
-                 "-pie", "-Wl,-z,relro", "-Wl,-z,now"]
-PACKAGE_FLAGS_WHERE_KNOWN = ["-fstack-clash-protection", "-fcf-protection"]
+# Rounds of each timing: the short commands, the long ones, and the starts,
+# which are shortest and vary most.
+ROUNDS = {"short": 21, "long": 5, "start": 51}
+LONG_RECORDS = 1_000_000
 
 # The answers that the entry programs are fed: names of every kind of byte
 # (UTF-8 of one to four bytes, combining marks, emoji sequences, 8-bit
@@ -79,48 +68,108 @@ HEIGHTS = [b"1.8", b"1,85", b"-0,5", b"1.75", b"1,8m", b"abc", b"", b"1e3",
 MORE = [b"y", b"yes", b"y\r", b"ytak"]
 
 
-def compile_c(output, name, flags):
-    subprocess.run(["cc"] + flags + ["-o", output,
-                                     os.path.join(ROOT, "bench", name + ".c")],
-                   check=True)
+# Building -----------------------------------------------------------------
+
+def is_code_flag(flag):
+    """Whether a flag of CMake's C++ command line changes the code a C
+    program gets: optimisation, definitions, code generation; not the
+    warnings, the language or link-time optimisation."""
+    if flag.startswith(("-O", "-D")):
+        return True
+    return flag.startswith("-f") and not flag.startswith(
+        ("-flto", "-fno-fat-lto", "-ffile-prefix-map", "-fno-threadsafe"))
 
 
-def compiler_has(flag):
-    return subprocess.run(
-        ["cc", "-Werror", flag, "-c", "-o", os.devnull,
-         os.path.join(ROOT, "bench", "empty.c")],
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+def build_flags(build):
+    """The flags that CMake compiled and linked steplist with in a build,
+    as far as a C program takes them, read from the build itself."""
+    target = os.path.join(build, "CMakeFiles", "steplist.dir")
+    compiled = {}
+    with open(os.path.join(target, "flags.make")) as made:
+        for line in made:
+            name, equals, value = line.partition(" = ")
+            if equals:
+                compiled[name.strip()] = value.split()
+    with open(os.path.join(target, "link.txt")) as link:
+        linked = link.read().split()[1:]
+    flags = [flag for flag in compiled.get("CXX_DEFINES", [])
+             + compiled["CXX_FLAGS"] if is_code_flag(flag)]
+    return flags + [flag for flag in linked
+                    if flag.startswith("-Wl,-z") or flag in ("-pie",
+                                                             "-static")]
+
+
+def compile_c(output, source, flags):
+    subprocess.run(["cc", "-o", output, source] + flags, check=True)
+
+
+def imported_symbols(path):
+    """The symbols a dynamically linked program binds as it starts."""
+    listed = subprocess.run(["nm", "-D", "--undefined-only", path],
+                            check=True, capture_output=True, text=True)
+    return [line.split()[-1].split("@")[0]
+            for line in listed.stdout.splitlines()
+            if line.split()[0] == "U"]
+
+
+def empty_importing(output, symbols, flags):
+    """An empty C program that imports the given symbols, as many as a
+    program of the package, so that the dynamic loader binds as many."""
+    source = output + ".c"
+    with open(source, "w") as text:
+        text.write("/* Made by bench/run.py. */\n")
+        for symbol in symbols:
+            text.write("extern char %s[];\n" % symbol)
+        text.write("void* const volatile imported[] = {\n")
+        for symbol in symbols:
+            text.write("    %s,\n" % symbol)
+        text.write("};\nint main(void) {\n  return 0;\n}\n")
+    compile_c(output, source, flags + ["-fno-builtin", "-w"])
 
 
 def build():
-    for preset in ["release", "package"]:
+    """Builds both presets and the C programs measured beside them; returns
+    the helpers' paths by name, each floor and typical program once for the
+    release flags and once, named "... (package)", for the package's."""
+    for preset in BUILDS:
         subprocess.run(["cmake", "--preset", preset], cwd=ROOT, check=True,
                        stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", "--preset", preset], cwd=ROOT,
                        check=True, stdout=subprocess.DEVNULL)
-    for helper in ["empty", "write_record", "measure"]:
-        compile_c(os.path.join(BUILD, helper), helper, ["-O2"])
-    # The listing's floor, linked statically as the release programs are.
-    compile_c(READ_WRITE_LOOP, "read_write_loop", ["-O2", "-static"])
-    # The entry's floor, built as the release programs are.
-    compile_c(ENTRY_LOOP, "entry_loop", ["-O3", "-static"])
-    package_flags = PACKAGE_FLAGS + [
-        flag for flag in PACKAGE_FLAGS_WHERE_KNOWN if compiler_has(flag)]
-    compile_c(PACKAGE_EMPTY, "empty", package_flags)
-    compile_c(PACKAGE_ENTRY_LOOP, "entry_loop", package_flags)
-    return os.path.join(BUILD, "empty")
+    os.makedirs(HELPERS, exist_ok=True)
+    helpers = {"measure": os.path.join(HELPERS, "measure")}
+    compile_c(helpers["measure"], os.path.join(BENCH, "measure.c"), ["-O2"])
+    for build_name, build_dir in BUILDS.items():
+        flags = build_flags(build_dir)
+        suffix = "" if build_name == "release" else " (package)"
+        for source in ["listing_floor", "entry_floor", "read_write_loop",
+                       "entry_loop", "empty"]:
+            path = os.path.join(HELPERS, source + "-" + build_name)
+            compile_c(path, os.path.join(BENCH, source + ".c"), flags)
+            helpers[source + suffix] = path
+        if build_name == "package":
+            for name in PROGRAMS:
+                path = os.path.join(HELPERS, "empty-like-" + name)
+                empty_importing(path, imported_symbols(
+                    os.path.join(build_dir, name)), flags)
+                helpers["empty like " + name] = path
+    return helpers
 
 
-def program(name):
-    return os.path.join(BUILD, name)
+def program(name, build="release"):
+    return os.path.join(BUILDS[build], name)
 
 
-def answers(count):
-    people = []
-    for i in range(count):
-        people.append(b"Osoba %d\n%d\n1.%02d\n%s\n" % (
-            i, 18 + i % 80, i % 100, b"y" if i + 1 < count else b"n"))
-    return b"".join(people)
+# Inputs -------------------------------------------------------------------
+
+def write_data_file(path, count):
+    """count people, as the entry programs store them, in the file."""
+    record = struct.Struct("<24si4xd")
+    with open(path, "wb") as data:
+        for start in range(0, count, 100_000):
+            data.write(b"".join(
+                record.pack(b"Osoba %d" % i, 18 + i % 80, 1 + i % 100 / 100)
+                for i in range(start, min(count, start + 100_000))))
 
 
 def entry_answers(count):
@@ -135,294 +184,434 @@ def entry_answers(count):
     return b"".join(people)
 
 
-def run_once(command, cwd, stdin_bytes=None, stdout_path=os.devnull,
-             repeat=1):
-    """Runs the command once, or repeat times in a row with the same input
-    through a pipe of each run's own, under the small measuring helper,
-    which keeps this script's own memory out of the peak; returns (wall
-    seconds, CPU seconds, peak kB), the seconds summed over the runs."""
-    measure = [os.path.join(BUILD, "measure")]
-    if repeat > 1:
-        measure += ["-r", str(repeat)]
-    with open(stdout_path, "wb") as out:
-        child = subprocess.run(
-            measure + command, cwd=cwd, stdout=out,
-            stderr=subprocess.PIPE, input=stdin_bytes,
-            stdin=None if stdin_bytes is not None else subprocess.DEVNULL)
-    if child.returncode != 0:
-        sys.exit("%s failed: %s" % (command, child.stderr.decode()))
-    wall, cpu, peak = child.stderr.decode().split()[-3:]
-    return float(wall), float(cpu), int(peak)
-
-
-def measure_in_turn(commands, cwd, runs, **kwargs):
-    """Runs each of the named commands once per round, in turn, after one
-    round that is not counted, so that a change in the machine's speed
-    touches all of them alike. Returns each name's list of runs."""
-    results = {name: [] for name in commands}
-    for round_number in range(runs + 1):
-        for name, command in commands.items():
-            result = run_once(command, cwd, **kwargs)
-            if round_number > 0:
-                results[name].append(result)
-    return results
-
-
-def instructions(command, cwd, stdin_bytes=None):
-    """The instructions the whole process runs with its output going to
-    /dev/null, fed stdin_bytes through a pipe or else nothing, as valgrind's
-    callgrind counts them: the same on every run, however busy the machine
-    (the dynamic loader's start reads the environment, which is this
-    script's). None when valgrind is missing."""
-    if shutil.which("valgrind") is None:
-        return None
-    with tempfile.TemporaryDirectory() as scratch:
-        child = subprocess.run(
-            ["valgrind", "--tool=callgrind",
-             "--callgrind-out-file=" + os.path.join(scratch, "callgrind.out")]
-            + command, cwd=cwd, input=stdin_bytes,
-            stdin=None if stdin_bytes is not None else subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    found = re.search(r"Collected : (\d+)", child.stderr.decode())
-    if child.returncode != 0 or found is None:
-        sys.exit("%s failed under valgrind: %s" % (command,
-                                                   child.stderr.decode()))
-    return int(found.group(1))
+def folder_with(work, name, records=None):
+    """A folder of the work folder, with a data file of records people
+    where given."""
+    folder = os.path.join(work, name)
+    os.mkdir(folder)
+    if records is not None:
+        write_data_file(os.path.join(folder, "fwrite.bin"), records)
+    return folder
 
 
 def records_in(folder):
     return os.path.getsize(os.path.join(folder, "fwrite.bin")) // 40
 
 
-def entry_row(name, people, command, floor, folder, feed):
-    """A row of the entry comparison: a command's instructions and its
-    floor's, both fed the same people."""
-    return (name, people, entry_instructions(command, folder, feed, people),
-            entry_instructions(floor, folder, feed, people))
+# Running ------------------------------------------------------------------
+
+class Bench:
+    """The helpers, and what every measurement adds to the report."""
+
+    def __init__(self, helpers):
+        self.helpers = helpers
+        self.times = []    # (section, label, [(wall, cpu, peak kB)])
+        self.ratios = []   # (section, label, [wall ratio], [cpu ratio])
+        self.counts = []   # (section, label, instructions, per, unit, floor)
+        self.writes = []   # (label, writes, people)
+        self.notes = []
+
+    def run_once(self, command, cwd, stdin_bytes=None,
+                 stdout_path=os.devnull, repeat=1):
+        """Runs the command once, or repeat times in a row each fed the same
+        input through a pipe of its own, under the small measuring helper,
+        which keeps this script's memory out of the peak; returns (wall
+        seconds, CPU seconds, peak kB), the seconds summed over the runs."""
+        measure = [self.helpers["measure"]]
+        if repeat > 1:
+            measure += ["-r", str(repeat)]
+        with open(stdout_path, "wb") as out:
+            child = subprocess.run(
+                measure + command, cwd=cwd, stdout=out,
+                stderr=subprocess.PIPE, input=stdin_bytes,
+                stdin=None if stdin_bytes is not None else subprocess.DEVNULL)
+        if child.returncode != 0:
+            sys.exit("%s failed: %s" % (command, child.stderr.decode()))
+        wall, cpu, peak = child.stderr.decode().split()[-3:]
+        return float(wall), float(cpu), int(peak)
+
+    def in_turn(self, section, commands, cwd, rounds, **kwargs):
+        """Runs each of the named commands once a round, in turn, after a
+        round that is not counted, so that a change in the machine's speed
+        touches all of them alike; adds their rows and returns each name's
+        runs."""
+        results = {name: [] for name in commands}
+        for round_number in range(rounds + 1):
+            for name, command in commands.items():
+                result = self.run_once(command, cwd, **kwargs)
+                if round_number > 0:
+                    results[name].append(result)
+        for name, runs in results.items():
+            self.times.append((section, name, runs))
+        return results
+
+    def ratio(self, section, label, runs, floor_runs):
+        """The ratio of two commands measured in the same rounds, round by
+        round, for wall and CPU time."""
+        self.ratios.append((section, label,
+                            [a[0] / b[0] for a, b in zip(runs, floor_runs)],
+                            [a[1] / b[1] for a, b in zip(runs, floor_runs)]))
+
+    def instructions(self, command, cwd, stdin_bytes=None):
+        """The instructions the whole process runs with its output going to
+        /dev/null, fed stdin_bytes through a pipe or else nothing, as
+        valgrind's callgrind counts them; None without valgrind."""
+        if shutil.which("valgrind") is None:
+            return None
+        with tempfile.TemporaryDirectory() as scratch:
+            child = subprocess.run(
+                ["valgrind", "--tool=callgrind", "--callgrind-out-file="
+                 + os.path.join(scratch, "callgrind.out")] + command,
+                cwd=cwd, input=stdin_bytes,
+                stdin=None if stdin_bytes is not None else subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        found = re.search(r"Collected : (\d+)", child.stderr.decode())
+        if child.returncode != 0 or found is None:
+            sys.exit("%s failed under valgrind: %s"
+                     % (command, child.stderr.decode()))
+        return int(found.group(1))
+
+    def count(self, section, label, command, floor, cwd, per, unit,
+              stdin_bytes=None, check=None):
+        """Counts a command's instructions and its floor's, fed the same,
+        and adds the row; check, where given, is called after each run."""
+        counts = []
+        for counted in (command, floor):
+            counts.append(self.instructions(counted, cwd, stdin_bytes))
+            if check is not None:
+                check(counted)
+        if None not in counts:
+            self.counts.append((section, label, counts[0], per, unit,
+                                counts[1]))
+        return counts
+
+    def output_writes(self, command, cwd, stdin_bytes):
+        """The write calls the command makes to its standard output, a pipe
+        to cat, as strace sees them; None without strace."""
+        if shutil.which("strace") is None:
+            return None
+        with tempfile.TemporaryDirectory() as scratch:
+            log = os.path.join(scratch, "strace.log")
+            child = subprocess.run(
+                ["sh", "-c", '"$@" | cat >/dev/null', "sh", "strace", "-o",
+                 log, "-e", "trace=write", "-e", "signal=none"] + command,
+                cwd=cwd, input=stdin_bytes, stdout=subprocess.DEVNULL,
+                stderr=subprocess.PIPE)
+            if child.returncode != 0:
+                sys.exit("%s failed under strace: %s"
+                         % (command, child.stderr.decode()))
+            with open(log) as traced:
+                return sum(line.startswith("write(1,") for line in traced)
 
 
-def entry_instructions(command, folder, feed, people):
-    """The instructions of an entry run fed the answers of the given number
-    of people, who must all be in the data file after it."""
-    count = instructions(command, folder, feed)
-    if count is not None and records_in(folder) != people:
-        sys.exit("%s stored %d people of %d" % (command, records_in(folder),
-                                                people))
-    return count
+def piped_to_cat(command):
+    """The command with its output a pipe to cat, as `command | cat`."""
+    return ["sh", "-c", '"$@" | cat >/dev/null', "sh"] + command
 
 
-def spread(values):
-    return statistics.median(values), min(values), max(values)
+# The measurements ---------------------------------------------------------
+
+def measure_listing(bench, work):
+    """steplist at each size against its floor, cat of its own listing, a
+    typical C program and a Python lister; bulklist against cat of the same
+    20 people's text; instructions a record at COUNTED_RECORDS."""
+    helpers = bench.helpers
+    for size in LISTING_SIZES:
+        folder = folder_with(work, "list-%d" % size, size)
+        listing = os.path.join(folder, "listing.txt")
+        bench.run_once([program("steplist")], folder, stdout_path=listing)
+        per_record = str(round(os.path.getsize(listing) / size))
+        section = "listing %d records, output to a file" % size
+        commands = {
+            "steplist": [program("steplist")],
+            "floor: read() of record blocks, %s fixed bytes a record"
+            % per_record: [helpers["listing_floor"], per_record],
+            "cat of the same listing": ["cat", listing],
+            "a typical C program: fread and fwrite a record":
+                [helpers["read_write_loop"]],
+            "a Python lister": [sys.executable,
+                                os.path.join(BENCH, "python_lister.py")],
+        }
+        names = list(commands)
+        results = bench.in_turn(
+            section, commands, folder,
+            ROUNDS["long" if size >= LONG_RECORDS else "short"],
+            stdout_path=os.path.join(folder, "out.txt"))
+        step = results["steplist"]
+        bench.ratio(section, "steplist / floor", step, results[names[1]])
+        bench.ratio(section, "steplist / cat", step, results[names[2]])
+        bench.ratio(section, "typical C program / floor", results[names[3]],
+                    results[names[1]])
+        bench.ratio(section, "Python lister / steplist", results[names[4]],
+                    step)
+        if size == COUNTED_RECORDS:
+            for build in BUILDS:
+                suffix = "" if build == "release" else " (package)"
+                bench.count("listing, instructions a record",
+                            "steplist%s / floor" % suffix,
+                            [program("steplist", build)],
+                            [helpers["listing_floor" + suffix], per_record],
+                            folder, size, "a record")
+        os.remove(listing)
+    folder = folder_with(work, "list-%d" % BULK_RUN, BULK_RUN)
+    listing = os.path.join(folder, "listing.txt")
+    bench.run_once([program("bulklist")], folder, stdout_path=listing)
+    section = ("bulklist, %d people (all it can list): start-up is most of "
+               "it" % BULK_RUN)
+    results = bench.in_turn(section, {
+        "bulklist": [program("bulklist")],
+        "cat of the same people's text": ["cat", listing]},
+        folder, ROUNDS["short"], stdout_path=os.path.join(folder, "out.txt"))
+    bench.ratio(section, "bulklist / cat", results["bulklist"],
+                results["cat of the same people's text"])
 
 
-def figure(values, digits):
-    median, low, high = spread(values)
-    return "%.*f (%.*f-%.*f)" % (digits, median, digits, low, digits, high)
+def measure_long_listing(bench, work):
+    """steplist's CPU time at CPU_RECORDS records against its floor, to
+    /dev/null and to a file."""
+    folder = folder_with(work, "list-long", CPU_RECORDS)
+    with subprocess.Popen([program("steplist")], cwd=folder,
+                          stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE) as lister:
+        length = sum(len(block) for block in iter(
+            lambda: lister.stdout.read(1 << 20), b""))
+    per_record = str(round(length / CPU_RECORDS))
+    commands = {"steplist": [program("steplist")],
+                "floor": [bench.helpers["listing_floor"], per_record]}
+    for where, path in [("/dev/null", os.devnull),
+                        ("a file", os.path.join(folder, "out.txt"))]:
+        section = "listing %d records, output to %s" % (CPU_RECORDS, where)
+        results = bench.in_turn(section, commands, folder, ROUNDS["long"],
+                                stdout_path=path)
+        bench.ratio(section, "steplist / floor", results["steplist"],
+                    results["floor"])
+    os.remove(os.path.join(folder, "out.txt"))
 
 
-def ratio(runs, floor_runs):
-    """The ratio of two commands measured in the same rounds, round by
-    round, for wall and CPU time."""
-    return tuple([a[i] / b[i] for a, b in zip(runs, floor_runs)]
-                 for i in (0, 1))
+def measure_stepentry(bench, work):
+    """stepentry fed ENTRY_PEOPLE people through a pipe, output to
+    /dev/null and to a pipe, against its floor and a typical C program;
+    instructions a person; writes to its output when that is a pipe."""
+    helpers = bench.helpers
+    folder = folder_with(work, "stepentry")
+    feed = entry_answers(ENTRY_PEOPLE)
+
+    def stored_all(command):
+        if records_in(folder) != ENTRY_PEOPLE:
+            sys.exit("%s stored %d people of %d" % (
+                command, records_in(folder), ENTRY_PEOPLE))
+
+    floor = [helpers["entry_floor"]]
+    for where, wrap in [("/dev/null", list), ("a pipe to cat", piped_to_cat)]:
+        section = "stepentry fed %d people, output to %s" % (ENTRY_PEOPLE,
+                                                              where)
+        results = bench.in_turn(section, {
+            "stepentry": wrap([program("stepentry")]),
+            "floor: read() of 64 KiB, write() a record": wrap(floor),
+            "a typical C program: getline, printf, fwrite and fflush":
+                wrap([helpers["entry_loop"]])},
+            folder, ROUNDS["long"], stdin_bytes=feed)
+        names = list(results)
+        bench.ratio(section, "stepentry / floor", results["stepentry"],
+                    results[names[1]])
+        bench.ratio(section, "typical C program / floor", results[names[2]],
+                    results[names[1]])
+    for build in BUILDS:
+        suffix = "" if build == "release" else " (package)"
+        bench.count("entry fed through a pipe, instructions a person",
+                    "stepentry%s / floor" % suffix,
+                    [program("stepentry", build)],
+                    [helpers["entry_floor" + suffix]], folder, ENTRY_PEOPLE,
+                    "a person", stdin_bytes=feed, check=stored_all)
+    for name, command in [("stepentry", [program("stepentry")]),
+                          ("floor", floor)]:
+        bench.writes.append(("%s, %d people" % (name, ENTRY_PEOPLE),
+                             bench.output_writes(command, folder, feed),
+                             ENTRY_PEOPLE))
 
 
-def pin_to_one_processor():
-    """Keeps every command measured on one processor, the last this script
-    may use, so that the ones compared meet the same caches and clock and
-    none is moved between processors partway through."""
-    if hasattr(os, "sched_setaffinity"):
-        os.sched_setaffinity(0, {max(os.sched_getaffinity(0))})
+def measure_bulkentry(bench, work):
+    """bulkentry: runs of BULK_RUN people against its floor, which gathers
+    as many and writes them at once; the run's instructions, and a person's
+    with the start-up left out; writes to its output when that is a
+    pipe."""
+    helpers = bench.helpers
+    folder = folder_with(work, "bulkentry")
+    feed = entry_answers(BULK_RUN)
+    runs = ENTRY_PEOPLE // BULK_RUN
+    floor = [helpers["entry_floor"], "--table"]
+    # Output to a pipe is counted in writes below: timed, a shell and cat
+    # would start with every run.
+    section = ("bulkentry fed %d people in runs of %d, output to /dev/null "
+               "(each run's start-up counts)" % (ENTRY_PEOPLE, BULK_RUN))
+    results = bench.in_turn(section, {
+        "bulkentry": [program("bulkentry")],
+        "floor: gathers %d, one write()" % BULK_RUN: floor,
+        "a typical C program: getline, printf, one fwrite":
+            [helpers["entry_loop"], "--table"]},
+        folder, ROUNDS["long"], stdin_bytes=feed, repeat=runs)
+    names = list(results)
+    bench.ratio(section, "bulkentry / floor", results["bulkentry"],
+                results[names[1]])
+    bench.ratio(section, "typical C program / floor", results[names[2]],
+                results[names[1]])
+
+    def stored(people):
+        def check(command):
+            if records_in(folder) != people:
+                sys.exit("%s stored %d people of %d" % (
+                    command, records_in(folder), people))
+        return check
+
+    for build in BUILDS:
+        suffix = "" if build == "release" else " (package)"
+        command = [program("bulkentry", build)]
+        build_floor = [helpers["entry_floor" + suffix], "--table"]
+        whole = bench.count(
+            "entry fed through a pipe, instructions a person",
+            "bulkentry%s, a run of %d / floor" % (suffix, BULK_RUN), command,
+            build_floor, folder, 1, "a run", stdin_bytes=feed,
+            check=stored(BULK_RUN))
+        started = bench.count(
+            "entry fed through a pipe, instructions a person",
+            "bulkentry%s, no one / floor" % suffix, command, build_floor,
+            folder, 1, "a run", stdin_bytes=b"", check=stored(0))
+        if None not in whole + started:
+            bench.counts.append((
+                "entry fed through a pipe, instructions a person",
+                "bulkentry%s, a person, start-up left out / floor" % suffix,
+                whole[0] - started[0], BULK_RUN, "a person",
+                whole[1] - started[1]))
+    for name, command in [("bulkentry", [program("bulkentry")]),
+                          ("floor", floor)]:
+        bench.writes.append(("%s, a run of %d" % (name, BULK_RUN),
+                             bench.output_writes(command, folder, feed),
+                             BULK_RUN))
+
+
+def measure_start(bench, work):
+    """Each program's start with no input and an empty data file: the
+    release programs against an empty static C program, the package's
+    against an empty C program with the package's flags that imports as
+    many symbols."""
+    helpers = bench.helpers
+    folder = folder_with(work, "start", 0)
+    commands = {"empty C program": [helpers["empty"]]}
+    for name in PROGRAMS:
+        commands[name] = [program(name)]
+    for name in PROGRAMS:
+        commands["empty like %s (package)" % name] = [
+            helpers["empty like " + name]]
+        commands[name + " (package)"] = [program(name, "package")]
+    results = bench.in_turn("start-up, no input, an empty data file",
+                            commands, folder, ROUNDS["start"])
+    for name in PROGRAMS:
+        bench.ratio("start-up", "%s / empty C program" % name,
+                    results[name], results["empty C program"])
+        bench.ratio("start-up", "%s (package) / empty, as many imports"
+                    % name, results[name + " (package)"],
+                    results["empty like %s (package)" % name])
+    for name in PROGRAMS:
+        bench.count("start-up, instructions", "%s / empty C program" % name,
+                    [program(name)], [helpers["empty"]], folder, 1, "a run")
+        bench.count("start-up, instructions",
+                    "%s (package) / empty, as many imports" % name,
+                    [program(name, "package")],
+                    [helpers["empty like " + name]], folder, 1, "a run")
+
+
+# The report ---------------------------------------------------------------
+
+def spread(values, digits):
+    return "%.*f (%.*f-%.*f)" % (digits, statistics.median(values), digits,
+                                 min(values), digits, max(values))
+
+
+def report(bench, processor):
+    print("On processor %d. Medians, with the fastest and slowest run in "
+          "brackets; CPU time is user + system." % processor)
+    section = None
+    for where, label, runs in bench.times:
+        if where != section:
+            section = where
+            print("\n%s\n%-58s %-26s %-26s %8s" % (where, "", "wall s",
+                                                   "cpu s", "peak kB"))
+        print("  %-56s %-26s %-26s %8d" % (
+            label, spread([r[0] for r in runs], 6),
+            spread([r[1] for r in runs], 6), max(r[2] for r in runs)))
+    print("\nRatios round by round: median (lowest-highest).")
+    section = None
+    for where, label, wall, cpu in bench.ratios:
+        if where != section:
+            section = where
+            print("\n%s\n%-48s %-20s %-20s" % (where, "", "wall", "cpu"))
+        print("  %-46s %-20s %-20s" % (label, spread(wall, 2),
+                                       spread(cpu, 2)))
+    print("\nInstructions of the whole process, output to /dev/null "
+          "(valgrind, callgrind).")
+    if not bench.counts:
+        print("not counted: valgrind is missing (Debian: valgrind)")
+    section = None
+    for where, label, count, per, unit, floor in bench.counts:
+        if where != section:
+            section = where
+            print("\n" + where)
+        print("  %-50s %12.1f %-8s floor %12.1f  %6.3fx" % (
+            label, count / per, unit, floor / per, count / floor))
+    print("\nWrites to standard output, a pipe to cat (strace).\n")
+    for label, writes, people in bench.writes:
+        if writes is None:
+            print("  %s: not counted, strace is missing (Debian: strace)"
+                  % label)
+        else:
+            print("  %-36s %8d writes, %8.1f people a write" % (
+                label, writes, people / max(writes, 1)))
+
+
+def least_busy_processor():
+    """The processor this script may use that was least busy over the last
+    half second."""
+    def busy_times():
+        times = {}
+        with open("/proc/stat") as stat:
+            for line in stat:
+                fields = line.split()
+                if re.fullmatch(r"cpu\d+", fields[0]):
+                    values = [int(v) for v in fields[1:]]
+                    times[int(fields[0][3:])] = (sum(values) - values[3]
+                                                 - values[4], sum(values))
+        return times
+    allowed = os.sched_getaffinity(0)
+    before = busy_times()
+    subprocess.run(["sleep", "0.5"])
+    after = busy_times()
+    def busy_share(cpu):
+        busy = after[cpu][0] - before[cpu][0]
+        return busy / max(after[cpu][1] - before[cpu][1], 1)
+    return min((cpu for cpu in allowed if cpu in after), key=busy_share)
 
 
 def main():
-    empty = build()
-    pin_to_one_processor()
-    rows = []
-    ratios = []
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--cpu", type=int,
+                        help="the processor to run on; otherwise the one "
+                        "least busy when the run starts")
+    arguments = parser.parse_args()
+    bench = Bench(build())
+    processor = (arguments.cpu if arguments.cpu is not None
+                 else least_busy_processor())
+    # Every command measured then runs on that one processor, meeting the
+    # same caches and clock, and is never moved partway through.
+    os.sched_setaffinity(0, {processor})
     work = tempfile.mkdtemp(prefix="people-bench-")
     try:
-        listing_runs = {}
-        for size in SIZES + [20]:
-            folder = os.path.join(work, str(size))
-            os.mkdir(folder)
-            run_once([program("stepentry")], folder, stdin_bytes=answers(size))
-            expected = os.path.join(folder, "expected.txt")
-            run_once([program("steplist")], folder, stdout_path=expected)
-            commands = {
-                "steplist": [program("steplist")],
-                "bulklist": [program("bulklist")],
-                "cat (floor)": ["cat", expected],
-                "read-write loop (floor)": [READ_WRITE_LOOP],
-                "python lister": [sys.executable,
-                                  os.path.join(ROOT, "bench",
-                                               "python_lister.py")],
-            }
-            if size == 20:
-                commands = {"bulklist": commands["bulklist"]}
-            runs = 11 if size >= 1_000_000 else 21
-            results = measure_in_turn(commands, folder, runs,
-                                      stdout_path=os.path.join(folder,
-                                                               "out.txt"))
-            for name, measured in results.items():
-                listing_runs[(name, size)] = measured
-                rows.append(("%s, %d records" % (name, size), measured))
-            if size == COUNTED_SIZE:
-                counted = {
-                    "read-write loop": instructions([READ_WRITE_LOOP], folder),
-                    "steplist": instructions([program("steplist")], folder),
-                    "steplist (package)": instructions(
-                        [os.path.join(PACKAGE_BUILD, "steplist")], folder),
-                }
-
-        # The entry programs fed through a pipe, against the C loop.
-        entry_ratios = []
-        entry_counted = []
-        for size in ENTRY_SIZES:
-            folder = os.path.join(work, "entry-%d" % size)
-            os.mkdir(folder)
-            feed = entry_answers(size)
-            commands = {"stepentry": [program("stepentry")],
-                        "C entry loop": [ENTRY_LOOP]}
-            results = measure_in_turn(commands, folder,
-                                      5 if size >= 1_000_000 else 11,
-                                      stdin_bytes=feed)
-            for name, measured in results.items():
-                rows.append(("%s fed %d people" % (name, size), measured))
-            entry_ratios.append(("stepentry / C entry loop, %d people" % size,
-                           ratio(results["stepentry"],
-                                 results["C entry loop"])))
-            entry_counted.append(entry_row(
-                "stepentry, %d people" % size, size, commands["stepentry"],
-                commands["C entry loop"], folder, feed))
-            if size == ENTRY_SIZES[0]:
-                entry_counted.append(entry_row(
-                    "stepentry (package), %d people" % size, size,
-                    [os.path.join(PACKAGE_BUILD, "stepentry")],
-                    [PACKAGE_ENTRY_LOOP], folder, feed))
-        folder = os.path.join(work, "bulk")
-        os.mkdir(folder)
-        feed = entry_answers(BULK_RUN)
-        commands = {"bulkentry": [program("bulkentry")],
-                    "C entry loop --table": [ENTRY_LOOP, "--table"]}
-        results = measure_in_turn(commands, folder, 3, stdin_bytes=feed,
-                                  repeat=BULK_PEOPLE // BULK_RUN)
-        for name, measured in results.items():
-            rows.append(("%s fed %d people, %d a run" % (name, BULK_PEOPLE,
-                                                         BULK_RUN), measured))
-        entry_ratios.append(("bulkentry / C entry loop --table, runs of %d"
-                             % BULK_RUN,
-                             ratio(results["bulkentry"],
-                                   results["C entry loop --table"])))
-        entry_counted.append(entry_row(
-            "bulkentry, a run of %d people" % BULK_RUN, BULK_RUN,
-            commands["bulkentry"], commands["C entry loop --table"], folder,
-            feed))
-
-        start_folder = os.path.join(work, "start")
-        os.mkdir(start_folder)
-        open(os.path.join(start_folder, "fwrite.bin"), "wb").close()
-        commands = {"empty C program": [empty],
-                    "empty C program (package flags)": [PACKAGE_EMPTY]}
-        for name in PROGRAMS:
-            commands[name] = [program(name)]
-            commands[name + " (package)"] = [os.path.join(PACKAGE_BUILD,
-                                                          name)]
-        startup = measure_in_turn(commands, start_folder, 51)
-        for name, measured in startup.items():
-            rows.append(("start-up: %s" % name, measured))
-        startup_counted = {"empty C program (package flags)": instructions(
-            [PACKAGE_EMPTY], start_folder)}
-        for name in PROGRAMS:
-            startup_counted[name + " (package)"] = instructions(
-                [os.path.join(PACKAGE_BUILD, name)], start_folder)
-        # An entry run with no input stores nobody; one that is given one
-        # person writes one record, as the C program does.
-        folder = os.path.join(work, "one-person")
-        os.mkdir(folder)
-        commands = {"C program writing one record": [
-            os.path.join(BUILD, "write_record")]}
-        for name in ["stepentry", "bulkentry"]:
-            commands[name] = [program(name)]
-            commands[name + " (package)"] = [os.path.join(PACKAGE_BUILD,
-                                                          name)]
-        one_person = measure_in_turn(commands, folder, 51,
-                                     stdin_bytes=ONE_PERSON)
-        for name, measured in one_person.items():
-            rows.append(("one person: %s" % name, measured))
-
-        for size in SIZES:
-            step = listing_runs[("steplist", size)]
-            ratios.append(("steplist / cat floor, %d records" % size,
-                           ratio(step, listing_runs[("cat (floor)", size)])))
-            ratios.append(("bulklist / cat floor, %d records" % size,
-                           ratio(listing_runs[("bulklist", size)],
-                                 listing_runs[("cat (floor)", size)])))
-            ratios.append(("steplist / read-write loop, %d records" % size,
-                           ratio(step, listing_runs[("read-write loop (floor)",
-                                                     size)])))
-            ratios.append(("python lister / steplist, %d records" % size,
-                           ratio(listing_runs[("python lister", size)], step)))
-        ratios += entry_ratios
-        for name in PROGRAMS:
-            ratios.append(("start-up %s / empty C program" % name,
-                           ratio(startup[name], startup["empty C program"])))
-            ratios.append(("start-up %s (package) / empty C, same flags"
-                           % name, ratio(startup[name + " (package)"],
-                                         startup["empty C program "
-                                                 "(package flags)"])))
-        for name in ["stepentry", "bulkentry"]:
-            for build_name in [name, name + " (package)"]:
-                ratios.append(("one person: %s / C writing one record"
-                               % build_name,
-                               ratio(one_person[build_name],
-                                     one_person["C program writing one "
-                                                "record"])))
+        for measurement in [measure_listing, measure_long_listing,
+                            measure_stepentry, measure_bulkentry,
+                            measure_start]:
+            measurement(bench, work)
     finally:
         shutil.rmtree(work)
-
-    print("Medians, with the fastest and slowest run in brackets; CPU time "
-          "is user + system.")
-    print()
-    print("%-50s %-28s %-28s %10s" % ("run", "wall s", "cpu s", "peak kB"))
-    for label, measured in rows:
-        print("%-50s %-28s %-28s %10d" % (
-            label, figure([r[0] for r in measured], 6),
-            figure([r[1] for r in measured], 6),
-            max(r[2] for r in measured)))
-    print()
-    print("Ratios round by round: median (lowest-highest).")
-    print()
-    print("%-58s %-20s %-20s" % ("ratio", "wall", "cpu"))
-    for label, (wall, cpu) in ratios:
-        print("%-58s %-20s %-20s" % (label, figure(wall, 2), figure(cpu, 2)))
-    print()
-    print("Instructions of the whole process, output to /dev/null "
-          "(valgrind, callgrind).")
-    print()
-    if counted["read-write loop"] is None:
-        print("not counted: valgrind is missing (Debian: valgrind)")
-        return
-    print("Listing %d records:" % COUNTED_SIZE)
-    print()
-    floor = counted["read-write loop"]
-    for name, count in counted.items():
-        print("%-30s %14d %8.1f per record %6.3fx the loop" % (
-            name, count, count / COUNTED_SIZE, count / floor))
-    print()
-    print("Entry fed through a pipe, against the C entry loop (--table for "
-          "bulkentry; built with the package's flags for the package):")
-    print()
-    for name, people, count, floor in entry_counted:
-        print("%-36s %14d %8.1f a person, the loop %8.1f: %6.3fx" % (
-            name, count, count / people, floor / people, count / floor))
-    print()
-    print("Start-up, no input, an empty data file, against an empty C "
-          "program built with the package's flags:")
-    print()
-    floor = startup_counted["empty C program (package flags)"]
-    for name, count in startup_counted.items():
-        print("%-34s %10d %6.3fx" % (name, count, count / floor))
+    report(bench, processor)
 
 
 if __name__ == "__main__":

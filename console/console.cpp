@@ -38,8 +38,9 @@ void start_once() {
 void start() {
   start_once();
   // What was printed is shown before a wait, where someone may be waiting
-  // for it.
-  if (terminals.output_awaited)
+  // for it; where the next answer is already in the piped input, nothing
+  // waits, and the output goes on gathering.
+  if (terminals.output_awaited && (terminals.input || !piped_line_ready(piped)))
     std::fflush(stdout);
 }
 

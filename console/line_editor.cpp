@@ -146,6 +146,18 @@ bool add_character(line_editor& line, const char* bytes, int length) {
   return true;
 }
 
+int add_ascii(line_editor& line, const char* bytes, int length) {
+  int room = line.capacity - line.length;
+  int added = length < room ? length : room;
+  std::memcpy(line.text + line.length, bytes, static_cast<std::size_t>(added));
+  std::memset(line.character_length + line.characters, 1,
+              static_cast<std::size_t>(added));
+  line.length += added;
+  line.characters += added;
+  line.text[line.length] = '\0';
+  return added;
+}
+
 // A zero-width joiner that ends a finished line joins nothing: the limit
 // refused what it was to join, or nothing came after it. The screen never
 // showed it, so it is not stored either.

@@ -37,6 +37,10 @@ line_editor make_line_editor(char* text, int capacity,
 // whole.
 bool add_character(line_editor& line, const char* bytes, int length);
 
+// Adds printable ASCII text, a character a byte, while it fits; returns how
+// many bytes went in.
+int add_ascii(line_editor& line, const char* bytes, int length);
+
 // Ends the line: a zero-width joiner at its end joins nothing, since the
 // limit refused what it was to join or nothing came after it, and goes.
 void finish_line(line_editor& line);

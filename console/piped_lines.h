@@ -32,5 +32,9 @@ void start_piped_reader(piped_reader& reader, block_source& source,
 // already ended.
 bool read_piped_line(piped_reader& reader, line_editor& line);
 
+// Whether the next line is read whole already, or the input has ended:
+// reading it then waits for nothing.
+bool piped_line_ready(const piped_reader& reader);
+
 // Reads the next line and returns its first byte, or end_of_input.
 int read_piped_key(piped_reader& reader);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/prompt.h"
 #include "entry/conversions.h"
 
 namespace {
@@ -19,21 +20,21 @@ bool ask_person(person_record& person) {
   line_buffer line;
   line[0] = line_capacity;
   person = person_record{};
-  std::printf("%s", name_prompt);
+  show_prompt(name_prompt);
   std::strcpy(person.name, cgets_name(line));
   // Input that ends before a name holds no further person.
   if (input_ended())
     return false;
-  std::printf("%s", age_prompt);
+  show_prompt(age_prompt);
   cgets(line);
   person.age = age_from_text(line + 2);
-  std::printf("%s", height_prompt);
+  show_prompt(height_prompt);
   cgets(line);
   person.height = height_from_text(line + 2);
   return true;
 }
 
 bool wants_another() {
-  std::printf("%s", another_prompt);
+  show_prompt(another_prompt);
   return getche() == 'y';
 }

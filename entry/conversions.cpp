@@ -1,5 +1,6 @@
 #include "entry/conversions.h"
 
+#include <cfloat>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,50 @@ const char* decimal_point_place(const char* text) {
   return text;
 }
 
+// Most heights are a few digits with a decimal mark, and nothing more: an
+// integer of at most 15 digits over a power of ten up to 10^15, both held
+// exactly by a double, so that one division rounds the quotient once, as
+// strtod rounds the text. False for any other text, and where the
+// arithmetic keeps more precision than a double and would round twice
+// (x87).
+bool read_plain_decimal(const char* text, double& value) {
+#if FLT_EVAL_METHOD == 0
+  constexpr int most_digits = 15;
+  static constexpr double powers_of_ten[most_digits + 1] = {
+      1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  while (is_blank(*text))
+    ++text;
+  bool negative = *text == '-';
+  if (*text == '-' || *text == '+')
+    ++text;
+  std::int64_t digits_read = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool after_mark = false;
+  for (;; ++text) {
+    if (is_digit(*text)) {
+      if (++digits <= most_digits)
+        digits_read = digits_read * 10 + (*text - '0');
+      decimals += after_mark;
+    } else if ((*text == '.' || *text == ',') && !after_mark) {
+      after_mark = true;
+    } else {
+      break;
+    }
+  }
+  if (*text != '\0' || digits == 0 || digits > most_digits)
+    return false;
+  double magnitude = static_cast<double>(digits_read) / powers_of_ten[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+#else
+  (void)text;
+  (void)value;
+  return false;
+#endif
+}
+
 }  // namespace
 
 std::int32_t age_from_text(const char* text) {
@@ -66,6 +111,9 @@ std::int32_t age_from_text(const char* text) {
 // In Polish the decimal mark is a comma: one that stands where the point
 // would is read as the point.
 double height_from_text(const char* text) {
+  double plain;
+  if (read_plain_decimal(text, plain))
+    return plain;
   const char* place = decimal_point_place(text);
   std::size_t length = std::strlen(text);
   // An answer holds at most 20 bytes.

@@ -39,9 +39,7 @@ std::FILE* start_entry() {
 
 void store_people(std::FILE* file, person_record* people, int count) {
   to_file_order(people, count);
-  if (std::fwrite(people, record_size, static_cast<std::size_t>(count), file) !=
-          static_cast<std::size_t>(count) ||
-      std::fflush(file) != 0) {
+  if (!write_records(file, people, count)) {
     close_unwritten_data_file(file);
     end_after_key(write_failure);
   }

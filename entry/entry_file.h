@@ -10,8 +10,8 @@
 // data file for writing, cut to zero length.
 std::FILE* start_entry();
 
-// Writes count people to the file, with a flush, so that a failed write
-// shows at once and every person written is in the file. The records are
+// Writes count people straight to the file, so that a failed write shows
+// at once and every person written is in the file. The records are
 // left in the file's byte order.
 void store_people(std::FILE* file, person_record* people, int count);
 

@@ -1,11 +1,12 @@
-// steplist: lists every person in the data file, one record at a time, and
-// keeps the list on the screen until a key is pressed.
+// steplist: lists every person in the data file, reading a block of records
+// at a time, and keeps the list on the screen until a key is pressed.
 #include <cstdio>
 
 #include "console/arguments.h"
 #include "console/console.h"
 #include "listing/listed_file.h"
 #include "listing/print_person.h"
+#include "listing/record_blocks.h"
 #include "record/person_record.h"
 
 namespace {
@@ -21,16 +22,9 @@ constexpr char usage[] =
     "Wiecej: man steplist\n";
 #endif
 
-// Reads the next whole record. The program has one thread, so taking the
-// stream's lock for every record is pure cost in a file of millions; glibc
-// can skip it.
-bool read_record(person_record& person, std::FILE* file) {
-#if defined(__GLIBC__)
-  return fread_unlocked(&person, record_size, 1, file) == 1;
-#else
-  return std::fread(&person, record_size, 1, file) == 1;
-#endif
-}
+// About 64 KiB of whole records, read at once: a file can hold millions of
+// people.
+constexpr int records_a_block = (1 << 16) / static_cast<int>(record_size);
 
 }  // namespace
 
@@ -38,13 +32,12 @@ int main(int argc, char* argv[]) {
   check_arguments(argc, argv, "steplist", usage);
   clrscr();
   std::FILE* file = open_for_listing();
-  // Read ahead in large blocks: a file can hold millions of people.
-  char read_ahead[1 << 16];
-  std::setvbuf(file, read_ahead, _IOFBF, sizeof read_ahead);
-  person_record person;
-  while (read_record(person, file)) {
-    from_file_order(&person, 1);
-    print_person(person);
+  person_record block[records_a_block];
+  record_blocks blocks = start_record_blocks(fileno(file));
+  for (int count; (count = read_records(blocks, block, records_a_block)) > 0;) {
+    from_file_order(block, count);
+    for (int index = 0; index < count; ++index)
+      print_person(block[index]);
   }
   show_listing();
   getch();

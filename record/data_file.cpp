@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifdef _WIN32
@@ -121,6 +122,10 @@ void let_size_limit_fail_writes() {}
 bool set_length(int fd, long long length) {
   return _chsize_s(fd, length) == 0;
 }
+
+long write_some(int fd, const char* bytes, std::size_t size) {
+  return _write(fd, bytes, static_cast<unsigned>(size));
+}
 #else
 int above_standard_streams(int fd) {
   if (fd < 0 || fd > 2)
@@ -184,6 +189,10 @@ void let_size_limit_fail_writes() {
 
 bool set_length(int fd, long long length) {
   return ftruncate(fd, length) == 0;
+}
+
+long write_some(int fd, const char* bytes, std::size_t size) {
+  return static_cast<long>(write(fd, bytes, size));
 }
 #endif
 
@@ -261,6 +270,22 @@ opened_data_file open_data_file(data_direction direction) {
 
 redirected_streams streams_redirected_onto_data_file() {
   return streams_that_are(identity_of_data_file());
+}
+
+bool write_records(std::FILE* stream, const person_record* records, int count) {
+  const char* bytes = reinterpret_cast<const char*>(records);
+  std::size_t size = static_cast<std::size_t>(count) * record_size;
+  int fd = fileno(stream);
+  while (size > 0) {
+    long written = write_some(fd, bytes, size);
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0)
+      return false;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
 }
 
 bool close_data_file(std::FILE* stream) {

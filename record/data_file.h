@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "record/person_record.h"
+
 constexpr char data_file_name[] = "fwrite.bin";
 
 enum class data_direction { writing, reading };
@@ -33,6 +35,11 @@ opened_data_file open_data_file(data_direction direction);
 // Which standard streams are the data file, found by its name: for what
 // has to be decided before the file is opened.
 redirected_streams streams_redirected_onto_data_file();
+
+// Writes count records, already in the file's byte order, straight to a
+// data file opened for writing, so that they are stored once this returns;
+// true when all of them were written whole.
+bool write_records(std::FILE* stream, const person_record* records, int count);
 
 // Closes a data file opened for writing, as fclose does; false when the
 // close fails, and the file is then cut back to the end of its last whole

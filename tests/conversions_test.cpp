@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -69,6 +73,50 @@ TEST(Conversions, HeightReadsLikeAtofWithACommaForThePoint) {
   };
   for (const height_case& c : cases)
     EXPECT_EQ(height_from_text(c.text), c.height) << '"' << c.text << '"';
+}
+
+// Heights of digits and a decimal mark alone take a shorter road, which
+// must give atof's double bit for bit: every sign, mark and place of the
+// mark, up to the 20 bytes of an answer, and digits near a double's limits.
+TEST(Conversions, PlainDecimalHeightsReadBitForBitAsAtof) {
+  const std::string digit_runs[] = {"0",
+                                    "5",
+                                    "18",
+                                    "185",
+                                    "1000000",
+                                    "999999999999999",
+                                    "9007199254740993",
+                                    "12345678901234567890",
+                                    "000000000000000001",
+                                    "30000000000000005",
+                                    "1234567890123456",
+                                    "100000000000000000"};
+  int checked = 0;
+  for (const std::string& digits : digit_runs) {
+    for (std::size_t mark = 0; mark <= digits.size(); ++mark) {
+      for (const char* sign : {"", "-", "+", " "}) {
+        for (char decimal_mark : {'.', ','}) {
+          std::string text = std::string(sign) + digits.substr(0, mark) +
+                             decimal_mark + digits.substr(mark);
+          std::string with_point = text;
+          with_point[with_point.find(decimal_mark)] = '.';
+          for (const std::string& form : {text, with_point.substr(0, 20)}) {
+            std::string as_atof = form;
+            std::replace(as_atof.begin(), as_atof.end(), ',', '.');
+            SCOPED_TRACE(form);
+            EXPECT_EQ(
+                std::bit_cast<std::uint64_t>(height_from_text(form.c_str())),
+                std::bit_cast<std::uint64_t>(std::atof(as_atof.c_str())));
+            ++checked;
+          }
+        }
+      }
+      std::string whole = digits.substr(0, mark);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(height_from_text(whole.c_str())),
+                std::bit_cast<std::uint64_t>(std::atof(whole.c_str())));
+    }
+  }
+  EXPECT_GT(checked, 1000);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The listing programs run on data files fixed byte for byte, at a terminal
 // and with their output redirected.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>

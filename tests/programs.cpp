@@ -1,6 +1,7 @@
 #include "tests/programs.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "tests/deadline.h"
 
 namespace {
 
@@ -172,6 +175,25 @@ piped_program::~piped_program() {
 
 void piped_program::feed(const std::string& bytes) {
   write_all(input_, bytes);
+}
+
+std::string piped_program::read_until(const std::string& text) {
+  std::string so_far;
+  deadline limit;
+  while (
+      !(so_far.size() >= text.size() &&
+        so_far.compare(so_far.size() - text.size(), text.size(), text) == 0) &&
+      !limit.passed()) {
+    pollfd wait{output_, POLLIN, 0};
+    if (poll(&wait, 1, limit.remaining_ms()) <= 0)
+      continue;
+    char bytes[4096];
+    ssize_t count = read(output_, bytes, sizeof bytes);
+    if (count <= 0)
+      break;
+    so_far.append(bytes, static_cast<std::size_t>(count));
+  }
+  return so_far;
 }
 
 run_result piped_program::finish() {

@@ -92,6 +92,9 @@ class piped_program {
     return pid_;
   }
   void feed(const std::string& bytes);
+  // Reads the program's output until it ends with text, or until a
+  // generous deadline; returns what was read, which finish then leaves out.
+  std::string read_until(const std::string& text);
   // Ends the input, then returns all the program's output and its status
   // once it has ended.
   run_result finish();

@@ -318,6 +318,25 @@ TEST(StepEntryThroughPipes, FullDiskIsReportedAfterTheFailingPerson) {
             "\n Nie mozna zapisac pliku fwrite.bin");
 }
 
+// Output to a pipe gathers while the next answer is already in the input,
+// and each question waiting for one that is not reaches the pipe before the
+// program waits for it.
+TEST(StepEntryThroughPipes, EachQuestionAnAnswerAwaitsIsWrittenFirst) {
+  temp_dir dir;
+  piped_program program(stepentry, dir.path());
+  std::string dialogue = program.read_until("\nPodaj nazwe: ");
+  program.feed("Jan\n");
+  dialogue += program.read_until("\nPodaj wiek: ");
+  program.feed("42\n1.8\n");
+  dialogue += program.read_until("\nCzy dodac nowe dane? (y/n)? ");
+  EXPECT_EQ(dialogue, piped_dialogue(1));
+  program.feed("n\n");
+  run_result rest = program.finish();
+  EXPECT_TRUE(exited_with(rest.status, 0)) << rest.status;
+  EXPECT_EQ(rest.output, "");
+  EXPECT_EQ(read_file(dir.data_file()), record_bytes("Jan", 42, 1.8));
+}
+
 TEST(StepEntryThroughPipes, KilledRunKeepsEveryFinishedPerson) {
   temp_dir dir;
   piped_program program(stepentry, dir.path());
