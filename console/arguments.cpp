@@ -18,11 +18,18 @@ bool is_option(const char* argument) {
 }  // namespace
 
 void check_arguments(int argc, char* argv[], const char* program,
-                     const char* usage) {
+                     const char* usage, const char* answering) {
   if (argc <= 1)
     return;
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(usage, stdout);
+    std::fputs(answering, stdout);
+#if defined(_WIN32)
+    // The zip has no manual pages, and Windows no man.
+    std::fputs("Wiecej: README.txt obok katalogu bin\n", stdout);
+#else
+    std::printf("Wiecej: man %s\n", program);
+#endif
     finish_output();
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {

@@ -14,27 +14,12 @@ constexpr char usage[] =
     "Uzycie: bulkentry [--help | --version]\n"
     "Pyta o najwyzej 20 osob (nazwa, wiek, wysokosc) i zapisuje je razem\n"
     "w pliku fwrite.bin w biezacym katalogu, gdy pytania sie skoncza.\n"
-    "Kazde uruchomienie zastepuje to, co zapisalo poprzednie.\n"
-    "Na pytanie (y/n) odpowiada sie jednym klawiszem, bez Enter; reszta\n"
-    "slowa wpisanego zamiast niego (\"nie\" i Enter) jest pomijana.\n"
-#if !defined(_WIN32)
-    "Wklejona lista jest czytana wiersz po wierszu, jak z potoku.\n"
-#endif
-    "Wyjscie skierowane do pliku fwrite.bin jest odrzucane.\n"
-#if defined(_WIN32)
-    "Ctrl+U kasuje odpowiedz, Ctrl+W ostatnie slowo, a Ctrl+D lub Ctrl+Z\n"
-    "przy pustej nazwie konczy wpisywanie.\n"
-    "Wiecej: README.txt obok katalogu bin\n";
-#else
-    "Ctrl+U kasuje odpowiedz, Ctrl+W ostatnie slowo, a Ctrl+D przy pustej\n"
-    "nazwie konczy wpisywanie.\n"
-    "Wiecej: man bulkentry\n";
-#endif
+    "Kazde uruchomienie zastepuje to, co zapisalo poprzednie.\n";
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  check_arguments(argc, argv, "bulkentry", usage);
+  check_arguments(argc, argv, "bulkentry", usage, answering_help);
   std::FILE* file = start_entry();
   person_record table[table_capacity];
   int count = 0;

@@ -15,12 +15,7 @@ constexpr char usage[] =
     "Uzycie: bulklist [--help | --version]\n"
     "Wypisuje pierwsze 20 osob zapisanych w pliku fwrite.bin w biezacym\n"
     "katalogu i czeka na klawisz. Pliku nie zmienia.\n"
-    "Wyjscie skierowane do pliku fwrite.bin jest odrzucane.\n"
-#if defined(_WIN32)
-    "Wiecej: README.txt obok katalogu bin\n";
-#else
-    "Wiecej: man bulklist\n";
-#endif
+    "Wyjscie skierowane do pliku fwrite.bin jest odrzucane.\n";
 
 }  // namespace
 

@@ -15,12 +15,7 @@ constexpr char usage[] =
     "Uzycie: steplist [--help | --version]\n"
     "Wypisuje wszystkie osoby zapisane w pliku fwrite.bin w biezacym\n"
     "katalogu, jedna po drugiej, i czeka na klawisz. Pliku nie zmienia.\n"
-    "Wyjscie skierowane do pliku fwrite.bin jest odrzucane.\n"
-#if defined(_WIN32)
-    "Wiecej: README.txt obok katalogu bin\n";
-#else
-    "Wiecej: man steplist\n";
-#endif
+    "Wyjscie skierowane do pliku fwrite.bin jest odrzucane.\n";
 
 // About 64 KiB of whole records, read at once: a file can hold millions of
 // people.
