@@ -17,6 +17,7 @@ makes to its output. bench/README.md says what each row compares.
 import argparse
 import os
 import re
+import shlex
 import shutil
 import statistics
 import struct
@@ -82,18 +83,15 @@ def is_code_flag(flag):
 
 def build_flags(build):
     """The flags that CMake compiled and linked steplist with in a build,
-    as far as a C program takes them, read from the build itself."""
-    target = os.path.join(build, "CMakeFiles", "steplist.dir")
-    compiled = {}
-    with open(os.path.join(target, "flags.make")) as made:
-        for line in made:
-            name, equals, value = line.partition(" = ")
-            if equals:
-                compiled[name.strip()] = value.split()
-    with open(os.path.join(target, "link.txt")) as link:
-        linked = link.read().split()[1:]
-    flags = [flag for flag in compiled.get("CXX_DEFINES", [])
-             + compiled["CXX_FLAGS"] if is_code_flag(flag)]
+    as far as a C program takes them, read from the build itself (the
+    commands that Ninja runs for it)."""
+    commands = subprocess.run(
+        ["ninja", "-C", build, "-t", "commands", "steplist"], check=True,
+        capture_output=True, text=True).stdout.splitlines()
+    compiled = next(shlex.split(command) for command in commands
+                    if command.endswith("/listing/steplist.cpp"))
+    linked = shlex.split(commands[-1])
+    flags = [flag for flag in compiled[1:] if is_code_flag(flag)]
     return flags + [flag for flag in linked
                     if flag.startswith("-Wl,-z") or flag in ("-pie",
                                                              "-static")]
