@@ -29,3 +29,12 @@ void end_at_once(const char* message, bool not_on_output, bool not_on_errors) {
   }
   std::exit(1);
 }
+
+std::FILE* opened_or_end(std::FILE* stream, bool not_on_output,
+                         bool not_on_errors, const char* message) {
+  if (not_on_output || not_on_errors)
+    end_at_once(message, not_on_output, not_on_errors);
+  if (stream == nullptr)
+    end_after_key(message);
+  return stream;
+}

@@ -1,6 +1,8 @@
 // How a program that cannot go on ends.
 #pragma once
 
+#include <cstdio>
+
 // Says why the program cannot go on, waits for a key as a listing's end
 // does (not at all where standard output is no terminal), and ends the
 // program with status 1.
@@ -12,3 +14,10 @@
 // key.
 [[noreturn]] void end_at_once(const char* message, bool not_on_output,
                               bool not_on_errors);
+
+// The stream of a file that was opened, or where it was not, or where it
+// is standard output or error (redirected onto it), the end of the program
+// as above: at once for a redirect, which must find the file as it was,
+// after a key otherwise.
+std::FILE* opened_or_end(std::FILE* stream, bool not_on_output,
+                         bool not_on_errors, const char* message);

@@ -29,12 +29,8 @@ std::FILE* start_entry() {
     end_at_once(no_answers, redirected.output, redirected.errors);
   }
   opened_data_file opened = open_data_file(data_direction::writing);
-  if (opened.redirected.output || opened.redirected.errors)
-    end_at_once(open_failure, opened.redirected.output,
-                opened.redirected.errors);
-  if (opened.stream == nullptr)
-    end_after_key(open_failure);
-  return opened.stream;
+  return opened_or_end(opened.stream, opened.redirected.output,
+                       opened.redirected.errors, open_failure);
 }
 
 void store_people(std::FILE* file, person_record* people, int count) {
