@@ -97,8 +97,9 @@ def build_flags(build):
                                                              "-static")]
 
 
-def compile_c(output, source, flags):
-    subprocess.run(["cc", "-o", output, source] + flags, check=True)
+def compile_c(output, source, flags, objects=()):
+    subprocess.run(["cc", "-o", output, source] + list(objects) + flags,
+                   check=True)
 
 
 def imported_symbols(path):
@@ -110,9 +111,12 @@ def imported_symbols(path):
             if line.split()[0] == "U"]
 
 
-def empty_importing(output, symbols, flags):
-    """An empty C program that imports the given symbols, as many as a
-    program of the package, so that the dynamic loader binds as many."""
+def imports_object(output, symbols, flags):
+    """An object that refers to the given symbols, as many as a program of
+    the package imports, so that a C program linked with it makes the
+    dynamic loader bind as many at its start. Compiled on its own, so that
+    what it turns off (the compiler's own versions of the C library's
+    functions) touches nothing else."""
     source = output + ".c"
     with open(source, "w") as text:
         text.write("/* Made by bench/run.py. */\n")
@@ -121,8 +125,10 @@ def empty_importing(output, symbols, flags):
         text.write("void* const volatile imported[] = {\n")
         for symbol in symbols:
             text.write("    %s,\n" % symbol)
-        text.write("};\nint main(void) {\n  return 0;\n}\n")
-    compile_c(output, source, flags + ["-fno-builtin", "-w"])
+        text.write("};\n")
+    subprocess.run(["cc", "-c", "-o", output, source] + flags
+                   + ["-fno-builtin", "-w"], check=True)
+    return output
 
 
 def build():
@@ -147,10 +153,20 @@ def build():
             helpers[source + suffix] = path
         if build_name == "package":
             for name in PROGRAMS:
+                imports = imports_object(
+                    os.path.join(HELPERS, "imports-of-%s.o" % name),
+                    imported_symbols(os.path.join(build_dir, name)), flags)
                 path = os.path.join(HELPERS, "empty-like-" + name)
-                empty_importing(path, imported_symbols(
-                    os.path.join(build_dir, name)), flags)
+                compile_c(path, os.path.join(BENCH, "empty.c"), flags,
+                          [imports])
                 helpers["empty like " + name] = path
+                # A run of bulkentry's is mostly its start: its floor
+                # starts as it does.
+                if name == "bulkentry":
+                    path = os.path.join(HELPERS, "entry_floor-like-" + name)
+                    compile_c(path, os.path.join(BENCH, "entry_floor.c"),
+                              flags, [imports])
+                    helpers["entry_floor like " + name] = path
     return helpers
 
 
@@ -464,7 +480,8 @@ def measure_bulkentry(bench, work):
     for build in BUILDS:
         suffix = "" if build == "release" else " (package)"
         command = [program("bulkentry", build)]
-        build_floor = [helpers["entry_floor" + suffix], "--table"]
+        build_floor = [helpers["entry_floor" if build == "release"
+                               else "entry_floor like bulkentry"], "--table"]
         whole = bench.count(
             "entry fed through a pipe, instructions a person",
             "bulkentry%s, a run of %d / floor" % (suffix, BULK_RUN), command,
