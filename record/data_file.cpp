@@ -28,6 +28,13 @@ bool holds_records(int fd) {
           S_ISBLK(status.st_mode));
 }
 
+// A device such as /dev/full has no length to cut and no records to keep
+// from another run.
+bool is_regular_file(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // Which file a descriptor or a name stands for, whatever the path to it.
 struct file_identity {
   bool known;
@@ -45,8 +52,8 @@ struct file_identity {
 // open_descriptor(writing) opens the data file for writing, without
 // cutting it, or for reading, and returns -1 when it cannot.
 //
-// lock(fd) holds the file for this run alone: other writers are refused at
-// once, readers never wait.
+// lock(fd) holds a regular file for this run alone: other writers are
+// refused at once, readers never wait.
 //
 // identity_of(fd), identity_of_data_file() by its name, and
 // identity_of_output() and identity_of_errors(), the standard streams'.
@@ -152,7 +159,7 @@ int open_descriptor(bool writing) {
 }
 
 bool lock(int fd) {
-  return flock(fd, LOCK_EX | LOCK_NB) == 0;
+  return !is_regular_file(fd) || flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
 file_identity identity_of_status(bool known, const struct stat& status) {
@@ -208,10 +215,7 @@ redirected_streams streams_that_are(const file_identity& file) {
 // Cuts the file to length bytes. A device such as /dev/full has no length
 // and is left as it is.
 bool cut_to(int fd, long long length) {
-  struct stat status;
-  if (fstat(fd, &status) != 0)
-    return false;
-  return !S_ISREG(status.st_mode) || set_length(fd, length);
+  return !is_regular_file(fd) || set_length(fd, length);
 }
 
 // Cuts a part of a record off the end of the file, where a failed write
