@@ -61,6 +61,27 @@ TEST(EntryLockThroughPipes, SecondRunBesideARunningStepEntryIsRefused) {
   EXPECT_EQ(read_file(dir.data_file()), stored + record_bytes("Ola", 25, 1.6));
 }
 
+// A device such as /dev/full has no list to keep from another run: entry
+// runs that write to it at once each get its own write failure, not the
+// lock's refusal.
+TEST(EntryLockThroughPipes, DeviceIsNotHeldByARun) {
+  temp_dir first_dir;
+  temp_dir second_dir;
+  for (const temp_dir* dir : {&first_dir, &second_dir})
+    ASSERT_EQ(symlink("/dev/full", dir->data_file().c_str()), 0);
+  piped_program first(bulkentry, first_dir.path());
+  first.feed("Jan\n");
+  ASSERT_TRUE(first.read_until("\nPodaj wiek: ").ends_with("Podaj wiek: "));
+  run_result second =
+      run_piped(stepentry, second_dir.path(), "Ewa\n30\n1.65\nn\n");
+  EXPECT_TRUE(exited_with(second.status, 1)) << second.status;
+  EXPECT_EQ(second.output, questions_before_the_write + write_failure);
+  first.feed("42\n1.8\nn\n");
+  run_result rest = first.finish();
+  EXPECT_TRUE(exited_with(rest.status, 1)) << rest.status;
+  EXPECT_TRUE(rest.output.ends_with(write_failure)) << rest.output;
+}
+
 TEST(EntryLockAtTerminal, RefusedRunWaitsForAKey) {
   temp_dir dir;
   piped_program first(stepentry, dir.path());
