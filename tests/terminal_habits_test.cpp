@@ -283,6 +283,16 @@ TEST(EntryAtTerminal, CtrlZLeavesNothingTypedAheadForTheShell) {
   EXPECT_EQ(read_file(dir.data_file()), jan);
 }
 
+// The same answers piped in, the way the people typed or pasted are
+// compared: the program stores file from them.
+void expect_piped_file(const std::string& program, const std::string& answers,
+                       const std::string& file) {
+  temp_dir dir;
+  run_result piped = run_piped(program, dir.path(), answers);
+  EXPECT_TRUE(exited_with(piped.status, 0)) << piped.status;
+  EXPECT_EQ(read_file(dir.data_file()), file);
+}
+
 // What a person types at the terminal, the same answers as the lines piped
 // in, and the people both give.
 struct typed_answers {
@@ -312,10 +322,7 @@ TEST(EntryAtTerminal, EnterAtAnEmptyNameIsIgnored) {
   for (const std::string& name : {stepentry, bulkentry}) {
     for (const typed_answers& c : cases) {
       SCOPED_TRACE(name + ": " + c.what);
-      temp_dir piped_dir;
-      run_result piped = run_piped(name, piped_dir.path(), c.piped);
-      EXPECT_TRUE(exited_with(piped.status, 0)) << piped.status;
-      EXPECT_EQ(read_file(piped_dir.data_file()), c.file);
+      expect_piped_file(name, c.piped, c.file);
 
       temp_dir dir;
       pty_program program(name, dir.path());
@@ -376,10 +383,7 @@ TEST(EntryAtTerminal, PastedListGivesThePeopleOfTheSameTextPiped) {
   for (const std::string& name : {stepentry, bulkentry}) {
     for (const pasted_list& c : cases) {
       SCOPED_TRACE(name + ": " + c.what);
-      temp_dir piped_dir;
-      run_result piped = run_piped(name, piped_dir.path(), c.piped);
-      EXPECT_TRUE(exited_with(piped.status, 0)) << piped.status;
-      EXPECT_EQ(read_file(piped_dir.data_file()), c.file);
+      expect_piped_file(name, c.piped, c.file);
 
       temp_dir dir;
       pty_program program(name, dir.path());
