@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "tests/harness.h"
 #include "tests/terminal_session.h"
@@ -189,10 +191,16 @@ TEST_P(FromBash, AnswerTypedAsAWordLeavesNothingForBash) {
       temp_dir dir;
       auto session = GetParam().start(dir.path());
       ASSERT_NO_FATAL_FAILURE(start_and_enter_jan(*session, program));
+      // A key every pause_ms, however long sending one takes: starting the
+      // terminal's tool can take longer than a person's pause under an
+      // emulator.
+      auto next_key = std::chrono::steady_clock::now();
       for (const char* key : {"n", "i", "e"}) {
+        std::this_thread::sleep_until(next_key);
         session->type(key);
-        usleep(static_cast<useconds_t>(pause_ms) * 1000);
+        next_key += std::chrono::milliseconds(pause_ms);
       }
+      std::this_thread::sleep_until(next_key);
       session->press("Enter");
       int status = session->wait_status();
       EXPECT_TRUE(exited_with(status, 0)) << status;
