@@ -185,7 +185,9 @@ TEST_P(FromBash, CtrlZThenFgDrawsTheScreenAgain) {
 // "nie" and Enter at the question, typed at a person's pace: the whole
 // word is the program's answer, and bash is left none of it.
 TEST_P(FromBash, AnswerTypedAsAWordLeavesNothingForBash) {
-  for (int pause_ms : {30, 400}) {
+  // The slowest pace of a person, 400 ms a key, is typed at the
+  // pseudo-terminal, where keys go in without a tool to start for each.
+  for (int pause_ms : {30, 300}) {
     for (const std::string& program : {stepentry, bulkentry}) {
       SCOPED_TRACE(program + ", " + std::to_string(pause_ms) + " ms a key");
       temp_dir dir;
