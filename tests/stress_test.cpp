@@ -194,22 +194,6 @@ TEST(Stress, EntryRunKilledAtRandomMomentsKeepsOnlyWholeRecords) {
   }
 }
 
-// Waits until none of the runs is still on its way to opening the data
-// file: each has either ended or holds the file open.
-bool wait_until_past_the_open(
-    const std::vector<std::unique_ptr<piped_program>>& runs,
-    const std::string& path) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (const auto& run : runs) {
-    while (!run->has_ended() && !holds_open(run->pid(), path)) {
-      if (std::chrono::steady_clock::now() > deadline)
-        return false;
-      usleep(2000);
-    }
-  }
-  return true;
-}
-
 // Entry runs started together, each trying the file while the first to
 // open it waits for its answers: exactly one stores its people, every other
 // one is refused and changes nothing.
@@ -230,9 +214,13 @@ TEST(Stress, EntryRunsStartedTogetherLeaveOneRunsPeopleWhole) {
     std::vector<std::unique_ptr<piped_program>> runs;
     for (int run = 0; run < count; ++run)
       runs.push_back(std::make_unique<piped_program>(stepentry, dir.path()));
-    // A refused run ends without reading anything; the others wait for
-    // their answers with the file open.
-    ASSERT_TRUE(wait_until_past_the_open(runs, dir.data_file()));
+    // A refused run ends without reading anything; the one that holds the
+    // file asks its first question and waits for the answer. Holding the
+    // file open is not enough to tell: a run opens it before it tries the
+    // lock.
+    std::vector<std::string> shown(count);
+    for (int run = 0; run < count; ++run)
+      shown[run] = runs[run]->read_until("\nPodaj nazwe: ");
     // A refused run holds the file for a moment before it gives up, so one
     // fed here may end before it reads: its answers then go nowhere, and
     // its status and output tell what it did.
@@ -249,6 +237,7 @@ TEST(Stress, EntryRunsStartedTogetherLeaveOneRunsPeopleWhole) {
     for (int run = 0; run < count; ++run) {
       SCOPED_TRACE("run " + std::to_string(run));
       run_result result = runs[run]->finish();
+      result.output = shown[run] + result.output;
       if (exited_with(result.status, 0)) {
         EXPECT_EQ(stored_by, -1) << "run " << stored_by << " stored too";
         stored_by = run;
