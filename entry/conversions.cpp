@@ -20,13 +20,21 @@ bool is_hex_digit(char c) {
   return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Passes over the blanks and the sign that a number's text may begin with,
+// as atol and atof do; true where the sign is a minus.
+bool skip_blanks_and_sign(const char*& text) {
+  while (is_blank(*text))
+    ++text;
+  bool negative = *text == '-';
+  if (*text == '-' || *text == '+')
+    ++text;
+  return negative;
+}
+
 // Where atof would look for the decimal point: after the blanks, the sign
 // and the whole part, decimal or hexadecimal.
 const char* decimal_point_place(const char* text) {
-  while (is_blank(*text))
-    ++text;
-  if (*text == '-' || *text == '+')
-    ++text;
+  skip_blanks_and_sign(text);
   if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     text += 2;
     while (is_hex_digit(*text))
@@ -50,11 +58,7 @@ bool read_plain_decimal(const char* text, double& value) {
   static constexpr double powers_of_ten[most_digits + 1] = {
       1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  while (is_blank(*text))
-    ++text;
-  bool negative = *text == '-';
-  if (*text == '-' || *text == '+')
-    ++text;
+  bool negative = skip_blanks_and_sign(text);
   std::int64_t digits_read = 0;
   int digits = 0;
   int decimals = 0;
@@ -87,11 +91,7 @@ bool read_plain_decimal(const char* text, double& value) {
 std::int32_t age_from_text(const char* text) {
   constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
   constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
-  while (is_blank(*text))
-    ++text;
-  bool negative = *text == '-';
-  if (*text == '-' || *text == '+')
-    ++text;
+  bool negative = skip_blanks_and_sign(text);
   // Accumulating stops growing past the 32-bit range, so any number of
   // digits is safe.
   std::int64_t magnitude = 0;
