@@ -2,10 +2,10 @@
 // file with one block write when the input ends.
 #include <cstdio>
 
-#include "console/arguments.h"
 #include "console/console.h"
 #include "entry/ask_person.h"
 #include "entry/entry_file.h"
+#include "program/arguments.h"
 #include "record/person_record.h"
 
 namespace {

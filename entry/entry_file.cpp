@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "console/console.h"
-#include "console/failure.h"
+#include "program/failure.h"
 #include "record/data_file.h"
 
 namespace {

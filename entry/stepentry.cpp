@@ -2,10 +2,10 @@
 // file as soon as its answers are in, so that no finished person is lost.
 #include <cstdio>
 
-#include "console/arguments.h"
 #include "console/console.h"
 #include "entry/ask_person.h"
 #include "entry/entry_file.h"
+#include "program/arguments.h"
 #include "record/person_record.h"
 
 namespace {

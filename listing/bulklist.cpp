@@ -3,10 +3,10 @@
 // is pressed.
 #include <cstdio>
 
-#include "console/arguments.h"
 #include "console/console.h"
 #include "listing/listed_file.h"
 #include "listing/print_person.h"
+#include "program/arguments.h"
 #include "record/person_record.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "listing/listed_file.h"
 
-#include "console/failure.h"
+#include "program/failure.h"
 #include "record/data_file.h"
 
 namespace {

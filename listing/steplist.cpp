@@ -2,11 +2,11 @@
 // at a time, and keeps the list on the screen until a key is pressed.
 #include <cstdio>
 
-#include "console/arguments.h"
 #include "console/console.h"
 #include "listing/listed_file.h"
 #include "listing/print_person.h"
 #include "listing/record_blocks.h"
+#include "program/arguments.h"
 #include "record/person_record.h"
 
 namespace {

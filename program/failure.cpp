@@ -1,4 +1,4 @@
-#include "console/failure.h"
+#include "program/failure.h"
 
 #ifdef _WIN32
 #include <io.h>

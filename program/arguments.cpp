@@ -1,4 +1,4 @@
-#include "console/arguments.h"
+#include "program/arguments.h"
 
 #include <cstdio>
 #include <cstdlib>
