@@ -153,14 +153,28 @@ TEST(BothPairs, InputEndingAtANamePromptStoresNoFurtherPerson) {
   }
 }
 
-TEST(BulkEntryThroughPipes, FullDiskIsReported) {
-  temp_dir dir;
-  ASSERT_EQ(symlink("/dev/full", dir.data_file().c_str()), 0);
-  run_result result =
-      run_piped(bulkentry, dir.path(), "Jan\n42\n1.8\ny\nEwa\n30\n1.65\nn\n");
-  EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
-  EXPECT_EQ(result.output,
-            piped_dialogue(2) + "\n Nie mozna zapisac pliku fwrite.bin");
+// A disk that takes nothing: stepentry finds it at the first person's
+// write, before it asks whether to add another, and bulkentry at its one
+// write once the answers end.
+TEST(BothPairs, FullDiskIsReported) {
+  const std::string write_failure = "\n Nie mozna zapisac pliku fwrite.bin";
+  const struct {
+    const std::string& program;
+    std::string dialogue;
+  } cases[] = {
+      {stepentry,
+       "\nPodaj nazwe: \nPodaj wiek: \nPodaj wysokosc: " + write_failure},
+      {bulkentry, piped_dialogue(2) + write_failure},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    temp_dir dir;
+    ASSERT_EQ(symlink("/dev/full", dir.data_file().c_str()), 0);
+    run_result result =
+        run_piped(c.program, dir.path(), "Jan\n42\n1.8\ny\nEwa\n30\n1.65\nn\n");
+    EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
+    EXPECT_EQ(result.output, c.dialogue);
+  }
 }
 
 struct answers_case {

@@ -307,17 +307,6 @@ TEST(StepEntryThroughPipes, Sessions) {
   }
 }
 
-TEST(StepEntryThroughPipes, FullDiskIsReportedAfterTheFailingPerson) {
-  temp_dir dir;
-  ASSERT_EQ(symlink("/dev/full", dir.data_file().c_str()), 0);
-  run_result result =
-      run_piped(stepentry, dir.path(), "Jan\n42\n1.8\ny\nEwa\n30\n1.65\nn\n");
-  EXPECT_TRUE(exited_with(result.status, 1)) << result.status;
-  EXPECT_EQ(result.output,
-            "\nPodaj nazwe: \nPodaj wiek: \nPodaj wysokosc: "
-            "\n Nie mozna zapisac pliku fwrite.bin");
-}
-
 // Output to a pipe gathers while the next answer is already in the input,
 // and each question waiting for one that is not reaches the pipe before the
 // program waits for it.
