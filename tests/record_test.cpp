@@ -32,6 +32,9 @@ TEST(PersonRecord, JanIsStoredAsTheDocumentedFortyBytes) {
   EXPECT_EQ(image_of(jan), documented_jan());
 }
 
+// A little-endian machine holds -5 as these bytes already and the file's
+// order leaves them as they are: only a big-endian one, such as the s390x
+// that CI's foreign stage runs the tests on, can fail here.
 TEST(PersonRecord, NegativeAgeIsStoredAsTwosComplementLittleEndian) {
   person_record person{};
   person.age = -5;
