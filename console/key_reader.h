@@ -33,8 +33,9 @@ struct editing_characters {
 };
 
 // A source with room for the bytes read ahead that turned out to start the
-// next key: at most the three after the first byte of a character, or the
-// four after an Escape in a paste that did not end it.
+// next key: at most the three after the first byte of a character, or, in a
+// paste, the five after an Escape that did not start the paste's end mark
+// (the four of the mark that came, and the byte that broke it).
 struct key_reader {
   byte_source* source;
   unsigned char pending[5];  // the next of them last

@@ -1,5 +1,8 @@
 // bulkentry: gathers up to 20 people in a table and stores them in the data
-// file with one block write when the input ends.
+// file with one block write the moment the run ends: at a key other than y
+// at the question whether to add another, at the key there after the 20th
+// person, whatever it is, at Ctrl+D on an empty name, or where the input
+// ends.
 #include <cstdio>
 
 #include "console/console.h"

@@ -15,5 +15,7 @@ std::FILE* start_entry();
 // left in the file's byte order.
 void store_people(std::FILE* file, person_record* people, int count);
 
-// Closes the file.
+// Closes the file. Where the close fails, which may leave the last bytes
+// unstored, the file is cut back to its last whole record and the run ends
+// as after a failed write: the message, a key at a terminal, status 1.
 void close_for_entry(std::FILE* file);

@@ -19,8 +19,8 @@ struct redirected_streams {
 };
 
 struct opened_data_file {
-  // nullptr where the file could not be opened, or where it is one of the
-  // standard streams; it is then left as it was found.
+  // nullptr where the file could not be opened, or where standard output or
+  // error is the file (redirected onto it); it is then left as it was found.
   std::FILE* stream;
   redirected_streams redirected;
 };
