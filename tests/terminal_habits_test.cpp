@@ -452,6 +452,28 @@ TEST(EntryAtTerminal, PastedListGivesThePeopleOfTheSameTextPiped) {
   }
 }
 
+// A paste whose end mark never comes ends when the terminal has sent
+// nothing for a while: the keys typed after that are typed ones, so that an
+// Enter at the empty name is ignored and the next person is the one typed.
+TEST(EntryAtTerminal, PasteWithoutAnEndMarkEndsAtAPause) {
+  for (const std::string& name : {stepentry, bulkentry}) {
+    SCOPED_TRACE(name);
+    temp_dir dir;
+    pty_program program(name, dir.path());
+    ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+    program.type("\x1B[200~Jan\n42\n1.8\ny\n");
+    ASSERT_TRUE(program.wait_for("Podaj nazwe: ")) << program.text();
+    usleep(700 * 1000);
+    program.type("\r");
+    ASSERT_TRUE(program.wait_until_waiting_for_key());
+    ASSERT_TRUE(program.type_echoed("Ewa")) << program.text();
+    program.type("\r");
+    ASSERT_NO_FATAL_FAILURE(finish_person(program, "30", "1.65", "n"));
+    EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+    EXPECT_EQ(read_file(dir.data_file()), jan + ewa);
+  }
+}
+
 // A paste that goes on past the last answer is read to its end mark, also
 // where the terminal sends the rest a moment later: none of it, the mark
 // included, is left for the shell.
