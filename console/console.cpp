@@ -16,7 +16,9 @@ terminal_use terminals;
 bool input_has_ended = false;
 // The last input at the terminal was a key typed (not pasted) for getche.
 bool answered_with_a_key = false;
-piped_reader piped;
+// The answers that come a line each: standard input where it is not a
+// terminal, and at a terminal the text of the paste under way.
+piped_reader lines;
 
 // The console starts at the first of its routines that a program calls,
 // and decides then how text is encoded.
@@ -25,7 +27,10 @@ void start_once() {
   if (!started) {
     started = true;
     terminals = start_terminal();
-    start_piped_reader(piped, piped_input(), terminals.encoding);
+    start_piped_reader(lines, piped_input(), terminals.encoding);
+    // At a terminal, no line comes but from a paste.
+    if (terminals.input)
+      lines.ended = true;
     // Output goes out in large blocks, and whole, since the routines flush
     // it before a wait that someone may be watching and after every echo: a
     // listing or a piped entry run costs few writes, and a console never
@@ -40,7 +45,7 @@ void start() {
   // What was printed is shown before a wait, where someone may be waiting
   // for it; where the next answer is already in the piped input, nothing
   // waits, and the output goes on gathering.
-  if (terminals.output_awaited && (terminals.input || !piped_line_ready(piped)))
+  if (terminals.output_awaited && (terminals.input || !piped_line_ready(lines)))
     std::fflush(stdout);
 }
 
@@ -49,36 +54,65 @@ void show(const char* bytes, int length) {
   std::fflush(stdout);
 }
 
+// The next key at the terminal: of the paste under way, a line's first
+// character, as piped input answers; otherwise as typed.
+key next_terminal_key() {
+  for (;;) {
+    if (piped_text_left(lines))
+      return read_line_key(lines);
+    key typed = read_terminal_key();
+    if (typed.kind != key_kind::paste)
+      return typed;
+    hold_paste(lines, pasted_text(), terminals.encoding);
+  }
+}
+
 int read_one_key(bool echo) {
-  if (!terminals.input)
-    return read_piped_key(piped);
-  key typed = read_terminal_key();
+  if (!terminals.input) {
+    key answer = read_line_key(lines);
+    return answer.kind == key_kind::end ? end_of_input : answer.bytes[0];
+  }
+  key typed = next_terminal_key();
   if (typed.kind == key_kind::end)
     return EOF;
-  // A pasted line answers with its first character, as a piped line does.
-  if (typed.pasted && typed.kind != key_kind::enter)
-    drop_rest_of_pasted_terminal_line();
   // The rest of a typed word follows at a person's pace; the rest of a
-  // pasted line has just been dropped with it.
+  // pasted line has been dropped with it.
   answered_with_a_key = echo && !typed.pasted;
   if (echo && typed.kind == key_kind::character)
     show(reinterpret_cast<const char*>(typed.bytes), typed.length);
   return typed.bytes[0];
 }
 
+// Adds the next line of the paste under way to the answer and shows it;
+// true where the line ended there.
+bool answer_from_paste(line_editor& line) {
+  int characters_before = line.characters;
+  line_read read = read_line(lines, line);
+  if (read != line_read::none)
+    show_answer(shown_line(line, characters_before));
+  return read == line_read::whole;
+}
+
 // At a terminal: read a key, edit the line with it, show what the line
-// shows now.
+// shows now. A paste adds its lines as piped input does.
 void edit_at_terminal(line_editor& line) {
   begin_answer(line.capacity);
-  // One bell for the refused keys that come together: a long paste into a
-  // full answer rings once, not once a key.
+  // One bell for the refused keys that come together: keys held down or
+  // sent at once ring once, not once a key.
   bool rang = false;
-  for (;;) {
+  for (bool answered = answer_from_paste(line); !answered;) {
     if (rang && !terminal_key_comes(key_gap_ms))
       rang = false;
-    edit_step step = edit_line(line, read_terminal_key());
+    key typed = read_terminal_key();
+    if (typed.kind == key_kind::paste) {
+      hold_paste(lines, pasted_text(), terminals.encoding);
+      answered = answer_from_paste(line);
+      continue;
+    }
+    edit_step step = edit_line(line, typed);
     input_has_ended = step.input_ended;
-    if (step.done)
+    answered = step.done;
+    if (answered)
       break;
     if (step.refused && terminals.output && !rang) {
       show("\a", 1);
@@ -99,7 +133,7 @@ char* read_answer(char* buffer, bool needs_text) {
   if (terminals.input)
     edit_at_terminal(line);
   else
-    input_has_ended = !read_piped_line(piped, line);
+    input_has_ended = read_line(lines, line) == line_read::none;
   buffer[1] = static_cast<char>(line.length);
   return buffer + 2;
 }

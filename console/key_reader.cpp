@@ -167,22 +167,6 @@ key read_typed_key(key_reader& reader, int byte) {
   return read_character(reader, byte, key_gap_ms);
 }
 
-// A key of pasted text, read as piped lines are: a line end is Enter, any
-// other control character is ignored.
-key read_pasted_key(key_reader& reader, int byte) {
-  if (byte == '\r') {
-    int after = next(reader, key_gap_ms);
-    if (after != '\n')
-      put_back(reader, after);
-    return make_key(key_kind::enter, byte);
-  }
-  if (byte == '\n')
-    return make_key(key_kind::enter, byte);
-  if (is_control_byte(static_cast<unsigned char>(byte)))
-    return make_key(key_kind::ignored, byte);
-  return read_character(reader, byte, key_gap_ms);
-}
-
 }  // namespace
 
 key make_key(key_kind kind, int first_byte) {
@@ -202,60 +186,56 @@ key_reader make_key_reader(byte_source& source, text_encoding encoding,
 }
 
 key read_key(key_reader& reader) {
+  if (reader.resumed_in_paste) {
+    reader.resumed_in_paste = false;
+    return make_key(key_kind::resumed, 0);
+  }
   for (;;) {
     int byte = next(reader, wait_forever);
-    if (byte == resumed) {
-      // The stop discarded what the terminal had not passed on yet, and
-      // with it the rest of a paste.
-      reader.pasting = false;
-      reader.dropping_pasted_line = false;
+    if (byte == resumed)
       return make_key(key_kind::resumed, 0);
-    }
-    if (byte == window_changed) {
-      key resize = make_key(key_kind::resized, 0);
-      resize.pasted = reader.pasting;
-      return resize;
-    }
+    if (byte == window_changed)
+      return make_key(key_kind::resized, 0);
     if (byte < 0)
       return make_key(key_kind::end, 0);
-    bool pasted = reader.pasting;
-    key typed = make_key(key_kind::ignored, byte);
-    if (byte == escape) {
-      paste_mark mark =
-          pasted ? read_pasted_escape(reader) : skip_escape_sequence(reader);
-      if (mark != paste_mark::none) {
-        reader.pasting = mark == paste_mark::start;
-        reader.dropping_pasted_line = false;
-        continue;
-      }
-    } else if (pasted) {
-      typed = read_pasted_key(reader, byte);
-    } else {
-      typed = read_typed_key(reader, byte);
+    if (byte != escape)
+      return read_typed_key(reader, byte);
+    paste_mark mark = skip_escape_sequence(reader);
+    if (mark == paste_mark::start) {
+      reader.pasting = true;
+      return make_key(key_kind::paste, byte);
     }
-    typed.pasted = pasted;
-    if (reader.dropping_pasted_line) {
-      reader.dropping_pasted_line = typed.kind != key_kind::enter;
-      continue;
-    }
-    return typed;
+    // An end mark outside a paste is no key either.
+    if (mark == paste_mark::none)
+      return make_key(key_kind::ignored, byte);
   }
 }
 
-void drop_rest_of_pasted_line(key_reader& reader) {
-  reader.dropping_pasted_line = reader.pasting;
-}
-
-void drop_rest_of_paste(key_reader& reader, int wait_ms) {
-  reader.dropping_pasted_line = false;
-  while (reader.pasting) {
-    int byte = next(reader, wait_ms);
+int read_pasted_text(key_reader& reader, char* into, int room) {
+  int count = 0;
+  while (reader.pasting && count < room) {
+    int byte = next(reader, paste_gap_ms);
     if (byte == window_changed)
       continue;
-    // Nothing more came, or a stop discarded the rest.
-    if (byte < 0)
-      return;
-    if (byte == escape && read_pasted_escape(reader) == paste_mark::end)
+    if (byte == resumed) {
+      // The stop discarded what the terminal had not passed on yet, and
+      // with it the rest of the paste.
+      reader.resumed_in_paste = true;
       reader.pasting = false;
+    } else if (byte < 0) {
+      reader.pasting = false;
+    } else if (byte == escape &&
+               read_pasted_escape(reader) == paste_mark::end) {
+      reader.pasting = false;
+    } else {
+      into[count++] = static_cast<char>(byte);
+    }
+  }
+  return count;
+}
+
+void drop_rest_of_paste(key_reader& reader) {
+  char dropped[256];
+  while (read_pasted_text(reader, dropped, sizeof dropped) > 0) {
   }
 }

@@ -14,6 +14,10 @@ constexpr int wait_forever = -1;
 // How long the bytes of one key may trail its first byte. Terminals send a
 // key's bytes together, so a short pause marks a lone Escape.
 constexpr int key_gap_ms = 50;
+// How long a paste may pause before it counts as ended: a terminal sends a
+// paste at once, its end mark with it, and a start mark whose end never
+// comes must not turn the keys typed later into pasted ones.
+constexpr int paste_gap_ms = 500;
 
 class byte_source {
  public:
@@ -44,8 +48,9 @@ struct key_reader {
   editing_characters editing;
   // Between the marks that a terminal sends around pasted text.
   bool pasting;
-  // The rest of the pasted line is passed over, its line end included.
-  bool dropping_pasted_line;
+  // The program was stopped and continued while a paste was read: the
+  // next key says so.
+  bool resumed_in_paste;
 };
 
 key_reader make_key_reader(byte_source& source,
@@ -62,14 +67,15 @@ enum class key_kind {
   ignored,
   resumed,
   resized,
-  end  // the input itself has ended
+  paste,  // a paste begins: read_pasted_text gives its text
+  end     // the input itself has ended
 };
 
 struct key {
   key_kind kind;
   int length;  // of bytes, for a character
   unsigned char bytes[4];
-  bool pasted;  // came between a paste's marks
+  bool pasted;  // answered by a pasted line
 };
 
 // A key of the given kind whose first byte is first_byte.
@@ -81,20 +87,14 @@ key make_key(key_kind kind, int first_byte);
 // key that is ignored (an escape sequence, a lone Escape, another control
 // character, a multibyte character of the locale cut short or invalid). A
 // stop and continue of the program, or a change of the window's size, comes
-// as a key of its own.
-//
-// Text that a terminal marks as pasted (between CSI 200 ~ and CSI 201 ~,
-// which are no keys) is read as the lines of piped input: each line end (LF,
-// CR, or CR LF) is one Enter, every other control character is ignored, the
-// editing characters and Backspace included, and every key that comes in
-// the meantime is marked pasted.
+// as a key of its own, and so does the start of a paste.
 key read_key(key_reader& reader);
 
-// After a pasted key that answers alone, the rest of its pasted line is
-// never read as keys: its characters and its line end are passed over, up
-// to the end of the paste.
-void drop_rest_of_pasted_line(key_reader& reader);
+// Reads at most room bytes of the text of a paste under way, which a
+// terminal sends between CSI 200 ~ and CSI 201 ~: 0 once it has ended, at
+// its end mark, at a pause of paste_gap_ms or when the program was
+// stopped. Its text is read as piped lines are (console/piped_lines.h).
+int read_pasted_text(key_reader& reader, char* into, int room);
 
-// Passes over the rest of a paste under way, up to its end mark, while its
-// bytes come within wait_ms of each other.
-void drop_rest_of_paste(key_reader& reader, int wait_ms);
+// Passes over the rest of a paste under way.
+void drop_rest_of_paste(key_reader& reader);

@@ -104,6 +104,18 @@ int remove_word(line_editor& line) {
   return width;
 }
 
+// Whether the character at index starts a grapheme cluster.
+bool starts_cluster_at(const line_editor& line, int index) {
+  grapheme_breaker breaker = make_grapheme_breaker();
+  bool starts = true;
+  for (int i = 0, offset = 0; i <= index; ++i) {
+    int length = line.character_length[i];
+    starts = starts_cluster(breaker, code_point_of(line.text + offset, length));
+    offset += length;
+  }
+  return starts;
+}
+
 // A character joined to the one before it: a combining mark, a skin tone,
 // an emoji after a joiner.
 bool joins_the_one_before(const line_editor& line) {
@@ -176,15 +188,10 @@ edit_step edit_line(line_editor& line, const key& typed) {
   edit_step step{};
   bool again = false;
   int erased_columns = 0;
-  if (!typed.pasted)
-    line.dropping_pasted = false;
   switch (typed.kind) {
     case key_kind::character:
-      if (line.dropping_pasted)
-        break;
       step.refused = !add_character(
           line, reinterpret_cast<const char*>(typed.bytes), typed.length);
-      line.dropping_pasted = typed.pasted && step.refused;
       again = !step.refused && joins_the_one_before(line);
       break;
     case key_kind::backspace:
@@ -204,8 +211,7 @@ edit_step edit_line(line_editor& line, const key& typed) {
       step.done = step.input_ended;
       break;
     case key_kind::enter:
-      // An empty pasted line is an empty answer, as an empty piped line is.
-      step.done = typed.pasted || !(line.needs_text && line.length == 0);
+      step.done = !(line.needs_text && line.length == 0);
       break;
     case key_kind::end:
       step.done = true;
@@ -213,10 +219,18 @@ edit_step edit_line(line_editor& line, const key& typed) {
     case key_kind::ignored:
     case key_kind::resumed:
     case key_kind::resized:
+    case key_kind::paste:
       break;
   }
   if (step.done)
     finish_line(line);
   step.shown = shown_after(line, again, erased_columns);
   return step;
+}
+
+line_shown shown_line(line_editor& line, int characters_before) {
+  bool joined = line.encoding == text_encoding::utf8 && characters_before > 0 &&
+                line.characters > characters_before &&
+                !starts_cluster_at(line, characters_before);
+  return shown_after(line, joined, 0);
 }

@@ -24,9 +24,6 @@ struct line_editor {
   // next, even after the cursor has moved (tmux does so); a finished line
   // drops it.
   int shown_length;
-  // A pasted character did not fit: the rest of its pasted line is
-  // dropped, as the rest of a piped line is.
-  bool dropping_pasted;
 };
 
 line_editor make_line_editor(char* text, int capacity,
@@ -70,8 +67,10 @@ struct edit_step {
   line_shown shown;
 };
 
-// Applies one key to the line and says what to show for it. Pasted keys
-// edit it as a piped line is read: a pasted Enter ends it even where it is
-// an empty name, and once a pasted character does not fit, the rest of its
-// pasted line is dropped.
+// Applies one key typed to the line and says what to show for it.
 edit_step edit_line(line_editor& line, const key& typed);
+
+// What the line shows once characters were added to it other than by a
+// key, as a paste adds a line, where it held characters_before: drawn again
+// whole where the first of them joined the character before it.
+line_shown shown_line(line_editor& line, int characters_before);

@@ -27,8 +27,37 @@ bool read_more(piped_reader& reader) {
   return true;
 }
 
-bool holds_line_end(const char* bytes, int length) {
-  return std::memchr(bytes, '\n', static_cast<std::size_t>(length)) != nullptr;
+// Where the first line end lies among length bytes, or nullptr. A CR
+// among a paste's ends is one, with an LF after it or not.
+const char* find_line_end(const char* bytes, int length, line_ends ends) {
+  std::size_t size = static_cast<std::size_t>(length);
+  const char* lf = static_cast<const char*>(std::memchr(bytes, '\n', size));
+  if (ends == line_ends::piped)
+    return lf;
+  const char* cr = static_cast<const char*>(std::memchr(
+      bytes, '\r', lf ? static_cast<std::size_t>(lf - bytes) : size));
+  return cr ? cr : lf;
+}
+
+// The length of the line end at the reader's next byte, which
+// find_line_end found: a CR LF of a paste is one, which may need the byte
+// after the CR read first.
+int line_end_length(piped_reader& reader) {
+  char first = reader.bytes[reader.next];
+  if (first == '\n' || reader.ends == line_ends::piped)
+    return 1;
+  if (reader.ends == line_ends::pasted_in_pairs)
+    return reader.end - reader.next >= 2 ? 2 : 1;
+  if (reader.end - reader.next < 2)
+    read_more(reader);
+  return reader.end - reader.next >= 2 && reader.bytes[reader.next + 1] == '\n'
+             ? 2
+             : 1;
+}
+
+const char* next_line_end(const piped_reader& reader) {
+  return find_line_end(reader.bytes + reader.next, reader.end - reader.next,
+                       reader.ends);
 }
 
 // How many bytes of the first length are printable ASCII (0x20-0x7E) before
@@ -41,52 +70,69 @@ int plain_ascii_length(const char* bytes, int length) {
   return plain;
 }
 
-// A UTF-8 line that the block holds to its line end, read there: the
-// printable ASCII it starts with, a character a byte, goes in at once (most
-// answers are nothing else), the rest a character at a time, the line end
-// breaking any sequence it cuts as the next byte would. What does not fit is
-// dropped. False, having read nothing, where the block does not hold the
-// line end.
-bool read_whole_line(piped_reader& reader, line_editor& line) {
+// Plain ASCII goes in at once, a character a byte, where the block holds
+// the line's end: most answers are nothing else. The rest of the line is
+// then read as any other.
+void add_leading_ascii(piped_reader& reader, line_editor& line) {
+  if (reader.encoding != text_encoding::utf8)
+    return;
   const char* at = reader.bytes + reader.next;
-  const void* found =
-      std::memchr(at, '\n', static_cast<std::size_t>(reader.end - reader.next));
-  if (found == nullptr)
-    return false;
-  const char* line_end = static_cast<const char*>(found);
+  const char* line_end = next_line_end(reader);
+  if (line_end == nullptr)
+    return;
   int length = static_cast<int>(line_end - at);
-  int fits = length < line.capacity ? length : line.capacity;
-  at += add_ascii(line, at, plain_ascii_length(at, fits));
-  while (at < line_end) {
-    utf8_character character =
-        next_utf8_character(reinterpret_cast<const unsigned char*>(at),
-                            static_cast<int>(line_end - at));
-    if (character.kind == utf8_kind::printable &&
-        !add_character(line, at, character.length))
-      break;
-    at += character.length;
-  }
-  finish_line(line);
-  reader.next = static_cast<int>(line_end - reader.bytes) + 1;
-  return true;
+  int room = line.capacity - line.length;
+  int fits = length < room ? length : room;
+  reader.next += add_ascii(line, at, plain_ascii_length(at, fits));
 }
 
-// Passes over the rest of the line, its line end included.
-void skip_line(piped_reader& reader) {
+// Passes over the rest of the line, its line end included; false where the
+// input ended before a line end.
+bool skip_line(piped_reader& reader) {
   for (;;) {
-    const char* at = reader.bytes + reader.next;
-    const void* line_end = std::memchr(
-        at, '\n', static_cast<std::size_t>(reader.end - reader.next));
+    const char* line_end = next_line_end(reader);
     if (line_end != nullptr) {
-      reader.next =
-          static_cast<int>(static_cast<const char*>(line_end) - reader.bytes) +
-          1;
-      return;
+      reader.next = static_cast<int>(line_end - reader.bytes);
+      int length = line_end_length(reader);
+      reader.next += length;
+      return true;
     }
     reader.next = reader.end;
     if (!read_more(reader))
-      return;
+      return false;
   }
+}
+
+// Whether a held paste ends every line with CR CR: it holds no LF, and each
+// of its runs of CRs is of pairs.
+bool ends_in_pairs(const char* bytes, int length) {
+  if (std::memchr(bytes, '\n', static_cast<std::size_t>(length)) != nullptr)
+    return false;
+  bool any = false;
+  for (int i = 0; i < length;) {
+    if (bytes[i] != '\r') {
+      ++i;
+      continue;
+    }
+    int run = 0;
+    while (i < length && bytes[i] == '\r') {
+      ++run;
+      ++i;
+    }
+    if (run % 2 != 0)
+      return false;
+    any = true;
+  }
+  return any;
+}
+
+// The input ended inside a line: a pipe's last line is an answer all the
+// same; a paste's is left in the answer, to be edited on.
+line_read end_of_text(const piped_reader& reader, line_editor& line) {
+  if (reader.ends != line_ends::piped)
+    return line_read::unended;
+  finish_line(line);
+  return line_read::whole;
 }
 
 }  // namespace
@@ -95,49 +141,84 @@ void start_piped_reader(piped_reader& reader, block_source& source,
                         text_encoding encoding) {
   reader.source = &source;
   reader.encoding = encoding;
+  reader.ends = line_ends::piped;
   reader.next = 0;
   reader.end = 0;
   reader.ended = false;
 }
 
-bool read_piped_line(piped_reader& reader, line_editor& line) {
+void hold_paste(piped_reader& reader, block_source& paste,
+                text_encoding encoding) {
+  start_piped_reader(reader, paste, encoding);
+  while (reader.end < static_cast<int>(sizeof reader.bytes) &&
+         read_more(reader)) {
+  }
+  reader.ends = reader.ended && ends_in_pairs(reader.bytes, reader.end)
+                    ? line_ends::pasted_in_pairs
+                    : line_ends::pasted;
+}
+
+line_read read_line(piped_reader& reader, line_editor& line) {
   if (reader.next == reader.end && !read_more(reader))
-    return false;
-  if (reader.encoding == text_encoding::utf8 && read_whole_line(reader, line))
-    return true;
+    return line_read::none;
+  add_leading_ascii(reader, line);
   for (;;) {
     int available = reader.end - reader.next;
     const char* at = reader.bytes + reader.next;
     // A character that goes on past the block is read whole.
     if (available < longest_character && !reader.ended &&
-        !holds_line_end(at, available)) {
+        find_line_end(at, available, reader.ends) == nullptr) {
       read_more(reader);
       continue;
     }
-    if (available == 0 || *at == '\n') {
-      reader.next += available > 0;
+    if (available == 0)
+      return end_of_text(reader, line);
+    if (find_line_end(at, 1, reader.ends) != nullptr) {
+      int length = line_end_length(reader);
+      reader.next += length;
       break;
     }
     text_character character = next_character(at, available, reader.encoding);
     if (character.printable && !add_character(line, at, character.length)) {
-      skip_line(reader);
+      if (!skip_line(reader))
+        return end_of_text(reader, line);
       break;
     }
     reader.next += character.length;
   }
   finish_line(line);
-  return true;
+  return line_read::whole;
 }
 
 bool piped_line_ready(const piped_reader& reader) {
-  return reader.ended ||
-         holds_line_end(reader.bytes + reader.next, reader.end - reader.next);
+  return reader.ended || next_line_end(reader) != nullptr;
 }
 
-int read_piped_key(piped_reader& reader) {
+bool piped_text_left(const piped_reader& reader) {
+  return reader.next < reader.end || !reader.ended;
+}
+
+key read_line_key(piped_reader& reader) {
+  key answer = make_key(key_kind::end, 0);
   if (reader.next == reader.end && !read_more(reader))
-    return end_of_input;
-  int first = static_cast<unsigned char>(reader.bytes[reader.next]);
+    return answer;
+  // A character that goes on past the block is read whole.
+  while (reader.end - reader.next < longest_character &&
+         next_line_end(reader) == nullptr && read_more(reader)) {
+  }
+  const char* at = reader.bytes + reader.next;
+  int available = reader.end - reader.next;
+  if (find_line_end(at, 1, reader.ends) != nullptr) {
+    answer = make_key(key_kind::enter, *at);
+  } else {
+    text_character character = next_character(at, available, reader.encoding);
+    answer = make_key(
+        character.printable ? key_kind::character : key_kind::ignored, *at);
+    int length = character.length;
+    answer.length = length < longest_character ? length : longest_character;
+    std::memcpy(answer.bytes, at, static_cast<std::size_t>(answer.length));
+  }
+  answer.pasted = true;
   skip_line(reader);
-  return first;
+  return answer;
 }

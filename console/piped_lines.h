@@ -1,8 +1,10 @@
-// Standard input when it is not a terminal: each answer is one line, read
-// from blocks of the input in one pass. Nothing here touches a file, so
-// tests and fuzzers can feed it blocks directly.
+// The one reader of answers a line each, for standard input that is not a
+// terminal and for text that a terminal marks as pasted: the same rule for
+// both, with their own line ends. Nothing here touches a file or a
+// terminal, so tests and fuzzers can feed it blocks directly.
 #pragma once
 
+#include "console/key_reader.h"
 #include "console/line_editor.h"
 #include "console/text_encoding.h"
 
@@ -15,26 +17,60 @@ class block_source {
   ~block_source() = default;
 };
 
+// What ends a line, and what the text after the last line end is.
+enum class line_ends {
+  // A pipe's: LF. Text after the last LF is a line all the same.
+  piped,
+  // A paste's, as terminals send them: LF, CR, or CR LF. Text after the
+  // last is left in the answer, to be edited and ended by a typed Enter.
+  pasted,
+  // A paste whose every line end came as CR CR: each pair is one. Terminals
+  // that send a pasted LF as CR make that of text with CR LF line ends.
+  pasted_in_pairs,
+};
+
 struct piped_reader {
   block_source* source;
   text_encoding encoding;
+  line_ends ends;
+  // A paste is held whole, up to this size, before its first line is read.
   char bytes[1 << 16];
   int next;
   int end;
   bool ended;
 };
 
+// Starts reading the source: standard input, or nothing at all.
 void start_piped_reader(piped_reader& reader, block_source& source,
                         text_encoding encoding);
 
-// Reads the next line into the editor: its printable characters while they
-// fit whole, the rest of the line dropped. Returns false when the input had
-// already ended.
-bool read_piped_line(piped_reader& reader, line_editor& line);
+// Starts reading a paste from its source, which gives its text up to its
+// end. As much of it as the reader holds is read first, so that its line
+// ends are known before its first line is taken; a longer paste is read as
+// it comes, with the ends of a paste.
+void hold_paste(piped_reader& reader, block_source& paste,
+                text_encoding encoding);
+
+enum class line_read {
+  whole,    // a line up to its line end, or a pipe's last line
+  unended,  // text at the end of a paste, with no line end after it
+  none,     // nothing was left to read
+};
+
+// Adds the next line to what the editor holds: the printable characters
+// while they fit whole, the rest of the line dropped. A whole line is
+// finished as an answer.
+line_read read_line(piped_reader& reader, line_editor& line);
 
 // Whether the next line is read whole already, or the input has ended:
 // reading it then waits for nothing.
 bool piped_line_ready(const piped_reader& reader);
 
-// Reads the next line and returns its first byte, or end_of_input.
-int read_piped_key(piped_reader& reader);
+// Whether anything is left to read: text held, or a source not at its end.
+bool piped_text_left(const piped_reader& reader);
+
+// Reads the next line as the answer to a one-key question: its first
+// character, the rest of the line dropped. An empty line answers as Enter,
+// one that starts with a control character as that ignored key; nothing
+// left to read is the end of input. The key is marked pasted.
+key read_line_key(piped_reader& reader);

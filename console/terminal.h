@@ -32,9 +32,9 @@ block_source& piped_input();
 // drawn again first.
 key read_terminal_key();
 
-// After a pasted key that answers alone, passes over the rest of its pasted
-// line, as drop_rest_of_pasted_line says.
-void drop_rest_of_pasted_terminal_line();
+// The text of a paste that the input terminal has begun, after a key of
+// kind paste: up to its end, as read_pasted_text says.
+block_source& pasted_text();
 
 // Whether a key from the input terminal is waiting, or arrives within
 // wait_ms milliseconds.

@@ -31,8 +31,10 @@ int main(int argc, char* argv[]) {
     ++count;
     more = wants_another();
   }
-  finish_last_answer();
+  // Stored before the wait for the rest of a typed word, so that a window
+  // closed or a Ctrl+C in that wait loses nobody the last key confirmed.
   store_people(file, table, count);
+  finish_last_answer();
   close_for_entry(file);
   return 0;
 }

@@ -14,10 +14,12 @@ constexpr char no_answers[] = "\n Nie mozna czytac odpowiedzi";
 
 // Standard input that is closed or a directory fails at the first read,
 // which would read as the end of the answers and replace the list with
-// nothing.
+// nothing; the data file itself as the input would be cut before it is
+// read.
 bool answers_can_come() {
   struct stat status;
-  return fstat(0, &status) == 0 && !S_ISDIR(status.st_mode);
+  return fstat(0, &status) == 0 && !S_ISDIR(status.st_mode) &&
+         !input_is_data_file();
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ struct file_identity {
 // refused at once, readers never wait.
 //
 // identity_of(fd), identity_of_data_file() by its name, and
-// identity_of_output() and identity_of_errors(), the standard streams'.
+// identity_of_input(), identity_of_output() and identity_of_errors(), the
+// standard streams'.
 #ifdef _WIN32
 int above_standard_streams(int fd) {
   int low[3];
@@ -113,6 +114,10 @@ file_identity identity_of_data_file() {
   if (handle != INVALID_HANDLE_VALUE)
     CloseHandle(handle);
   return identity;
+}
+
+file_identity identity_of_input() {
+  return identity_of_handle(GetStdHandle(STD_INPUT_HANDLE));
 }
 
 file_identity identity_of_output() {
@@ -177,6 +182,10 @@ file_identity identity_of(int fd) {
 file_identity identity_of_data_file() {
   struct stat status;
   return identity_of_status(stat(data_file_name, &status) == 0, status);
+}
+
+file_identity identity_of_input() {
+  return identity_of(STDIN_FILENO);
 }
 
 file_identity identity_of_output() {
@@ -274,6 +283,10 @@ opened_data_file open_data_file(data_direction direction) {
 
 redirected_streams streams_redirected_onto_data_file() {
   return streams_that_are(identity_of_data_file());
+}
+
+bool input_is_data_file() {
+  return same_file(identity_of_data_file(), identity_of_input());
 }
 
 bool write_records(std::FILE* stream, const person_record* records, int count) {

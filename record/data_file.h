@@ -36,6 +36,11 @@ opened_data_file open_data_file(data_direction direction);
 // has to be decided before the file is opened.
 redirected_streams streams_redirected_onto_data_file();
 
+// Whether standard input is the data file itself (`stepentry < fwrite.bin`,
+// also through a link): an entry run would cut the answers it is about to
+// read.
+bool input_is_data_file();
+
 // Writes count records, already in the file's byte order, straight to a
 // data file opened for writing, so that they are stored once this returns;
 // true when all of them were written whole.

@@ -276,6 +276,8 @@ enum class place {
   directory,         // < somedir
   data_file,         // > fwrite.bin
   end_of_data_file,  // >> fwrite.bin
+  from_data_file,    // < fwrite.bin
+  from_link,         // < a symbolic link to fwrite.bin
 };
 
 // The descriptor that the redirect gives the stream, or inherited_stream
@@ -300,6 +302,15 @@ int open_place(place where, const temp_dir& dir) {
       fd = open(dir.data_file().c_str(),
                 O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
       break;
+    case place::from_data_file:
+      fd = open(dir.data_file().c_str(), O_RDONLY | O_CLOEXEC);
+      break;
+    case place::from_link:
+      if (symlink("fwrite.bin", dir.file("list").c_str()) != 0)
+        throw std::runtime_error(std::string("symlink: ") +
+                                 std::strerror(errno));
+      fd = open(dir.file("list").c_str(), O_RDONLY | O_CLOEXEC);
+      break;
   }
   if (fd < 0)
     throw std::runtime_error(std::string("open: ") + std::strerror(errno));
@@ -309,8 +320,9 @@ int open_place(place where, const temp_dir& dir) {
 // A program whose standard output or error is the data file writes
 // nothing there: it says it cannot open the file on the other of the two,
 // if either, and ends at once. An entry program with no answers to read
-// says so before it opens the file. The earlier list stays whole, or as
-// empty as `>` left it.
+// says so before it opens the file, and so does one whose answers would be
+// the data file itself. The earlier list stays whole, or as empty as `>`
+// left it.
 TEST(Redirect, OntoTheDataFileOrFromNoAnswersIsRefused) {
   const std::string earlier = records_for(numbered_people(2));
   const std::string answers = answers_for(numbered_people(3));
@@ -351,6 +363,14 @@ TEST(Redirect, OntoTheDataFileOrFromNoAnswersIsRefused) {
        place::pipe, no_answers, ""},
       {"stepentry <&- >> fwrite.bin", stepentry, place::closed,
        place::end_of_data_file, place::pipe, "", no_answers},
+      {"stepentry < fwrite.bin", stepentry, place::from_data_file, place::pipe,
+       place::pipe, no_answers, ""},
+      {"bulkentry < fwrite.bin", bulkentry, place::from_data_file, place::pipe,
+       place::pipe, no_answers, ""},
+      {"stepentry < a link to fwrite.bin", stepentry, place::from_link,
+       place::pipe, place::pipe, no_answers, ""},
+      {"bulkentry < a link to fwrite.bin", bulkentry, place::from_link,
+       place::pipe, place::pipe, no_answers, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/line_editor.h"
+#include "console/piped_lines.h"
 
 namespace {
 
@@ -43,28 +44,55 @@ struct edited {
   bool input_ended;
 };
 
-// Drives the line editor as cgets does at a terminal.
+// The text of a paste that a key reader reads, as a terminal's is read.
+class pasted_source : public block_source {
+ public:
+  explicit pasted_source(key_reader& keys) : keys_(keys) {}
+  int read_block(char* into, int room) override {
+    return read_pasted_text(keys_, into, room);
+  }
+
+ private:
+  key_reader& keys_;
+};
+
+// Showing the answer again shows as <erased columns>, followed by what a
+// terminal that cannot draw it again gets written.
+void add_echo(edited& result, const line_shown& shown) {
+  if (shown.again)
+    result.echo += "<" + std::to_string(shown.erased_columns) + ">";
+  result.echo.append(shown.text + shown.unchanged,
+                     static_cast<std::size_t>(shown.length - shown.unchanged));
+}
+
+// Drives the line editor as cgets does at a terminal: typed keys edit the
+// line, a paste adds its lines as piped input does.
 edited edit(byte_source& source, int capacity = 20,
             editing_characters editing = {}, bool needs_text = false) {
   key_reader reader = make_key_reader(source, text_encoding::utf8, editing);
+  pasted_source paste(reader);
+  static piped_reader pasted;
   char text[256];
   line_editor line =
       make_line_editor(text, capacity, text_encoding::utf8, needs_text);
   edited result{};
   for (;;) {
-    edit_step step = edit_line(line, read_key(reader));
+    key typed = read_key(reader);
+    if (typed.kind == key_kind::paste) {
+      hold_paste(pasted, paste, text_encoding::utf8);
+      int characters_before = line.characters;
+      line_read read = read_line(pasted, line);
+      add_echo(result, shown_line(line, characters_before));
+      if (read == line_read::whole)
+        break;
+      continue;
+    }
+    edit_step step = edit_line(line, typed);
     result.input_ended = step.input_ended;
     if (step.done)
       break;
     result.refused += step.refused;
-    // Showing the answer again shows as <erased columns>, followed by what
-    // a terminal that cannot draw it again gets written.
-    const line_shown& shown = step.shown;
-    if (shown.again)
-      result.echo += "<" + std::to_string(shown.erased_columns) + ">";
-    result.echo.append(
-        shown.text + shown.unchanged,
-        static_cast<std::size_t>(shown.length - shown.unchanged));
+    add_echo(result, step.shown);
   }
   result.text.assign(text, static_cast<std::size_t>(line.length));
   EXPECT_EQ(std::string(text).size(), result.text.size());
@@ -257,15 +285,20 @@ TEST(LineEditor, PasteAmongTypedKeys) {
        start + "Ja" + end + "m\x7Fn\r", "Jan", "Jam<1>n", 0},
       {"a paste beginning inside a typed answer goes on with it",
        "Ja" + start + "n Kos\rEwa" + end, "Jan Kos", "Jan Kos", 0},
+      {"a pasted mark joining a typed letter shows the letter again",
+       "e" + start + "\xCC\x81x\r" + end, "e\xCC\x81x", "e<0>\xCC\x81x", 0},
       {"a pasted Enter ends an empty name, a typed one does not",
        "\r" + start + "\r" + end + "x\r", "", "", 0},
       {"Backspace and the editing characters in a paste are no keys",
        start + "Jam\x7Fn\x15\x17\x04\r" + end, "Jamn", "Jamn", 0},
       {"what does not fit of a pasted line is dropped, not what is typed",
        start + "abcdefghijklmnopqrsTUV" + end + "\x7FZ\r",
-       "abcdefghijklmnopqrsZ", "abcdefghijklmnopqrsT<1>Z", 1},
+       "abcdefghijklmnopqrsZ", "abcdefghijklmnopqrsT<1>Z", 0},
       {"the marks are no keys, in a paste or out of one",
        end + start + start + "x" + end + "y\r", "[200~xy", "[200~xy", 0},
+      {"a paste whose end mark never comes ends at a pause: an Enter typed "
+       "then is a typed one",
+       start + "\xFF\rJan\r", "Jan", "Jan", 0},
   };
   for (const auto& c : cases) {
     scripted_source source(c.keys);
@@ -276,51 +309,45 @@ TEST(LineEditor, PasteAmongTypedKeys) {
   }
 }
 
-// A pasted line answers a one-key question with its first character: the
-// rest of it, its line end too, is never read as keys, up to the end of
-// the paste.
-TEST(Keys, RestOfAPastedLineDropped) {
+// A paste ends at its end mark, at a pause or when the program is stopped,
+// which the next key says; the keys after it are typed ones.
+TEST(Keys, PasteEndsAtItsMarkAPauseOrAStop) {
   const struct {
     const char* name;
     std::vector<int> bytes;
-    int answer;
-    int next;
-    bool next_pasted;
+    std::string text;
+    key_kind next;
   } cases[] = {
-      {"the next line follows",
-       {0x1B, '[', '2', '0', '0', '~', 'y', 'e', 's', '\r', '\n', 'E', 'w'},
-       'y',
-       'E',
-       true},
-      {"a paste that ends in the line",
+      {"its end mark",
        {0x1B, '[', '2', '0', '0', '~', 'y', 'e', 0x1B, '[', '2', '0', '1', '~',
         'x'},
-       'y',
-       'x',
-       false},
+       "ye",
+       key_kind::character},
+      {"a pause",
+       {0x1B, '[', '2', '0', '0', '~', 'y', 'e', pause, '\r'},
+       "ye",
+       key_kind::enter},
       {"a stop, which discards the rest of the paste",
        {0x1B, '[', '2', '0', '0', '~', 'y', 'e', resumed, 'x'},
-       'y',
-       0,
-       false},
+       "ye",
+       key_kind::resumed},
+      {"an Escape that starts no end mark is text",
+       {0x1B, '[', '2', '0', '0', '~', 0x1B, '[', '2', 'x', 0x1B, '[', '2', '0',
+        '1', '~', '\r'},
+       "\x1B[2x",
+       key_kind::enter},
   };
   for (const auto& c : cases) {
     scripted_source source(c.bytes);
     key_reader reader = make_key_reader(source);
-    key answer = read_key(reader);
-    EXPECT_EQ(answer.bytes[0], c.answer) << c.name;
-    EXPECT_TRUE(answer.pasted) << c.name;
-    drop_rest_of_pasted_line(reader);
-    key next = read_key(reader);
-    EXPECT_EQ(next.bytes[0], c.next) << c.name;
-    EXPECT_EQ(next.pasted, c.next_pasted) << c.name;
+    ASSERT_EQ(read_key(reader).kind, key_kind::paste) << c.name;
+    std::string text;
+    char block[4];
+    for (int count; (count = read_pasted_text(reader, block, 4)) > 0;)
+      text.append(block, static_cast<std::size_t>(count));
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(read_key(reader).kind, c.next) << c.name;
   }
-  // An empty pasted line answers with its line end, and nothing after it is
-  // dropped.
-  scripted_source empty("\x1B[200~\r\nEwa");
-  key_reader reader = make_key_reader(empty);
-  EXPECT_EQ(read_key(reader).kind, key_kind::enter);
-  EXPECT_EQ(read_key(reader).bytes[0], 'E');
 }
 
 TEST(Keys, FirstByteIdentifiesTheKey) {

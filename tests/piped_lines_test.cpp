@@ -42,7 +42,7 @@ std::vector<std::string> piped_lines(const std::string& input) {
     for (;;) {
       char text[32];
       line_editor line = make_line_editor(text, 20);
-      if (!read_piped_line(reader, line))
+      if (read_line(reader, line) == line_read::none)
         break;
       lines.push_back(text);
     }
@@ -83,16 +83,33 @@ TEST(PipedInput, OneAnswerPerLine) {
             lines{"abcd\U0001F468\u200D\U0001F469"});
 }
 
-TEST(PipedInput, KeyIsTheFirstByteOfItsLine) {
-  block_string source("yes\n\nno\nY", 2);
+TEST(PipedInput, KeyIsTheFirstCharacterOfItsLine) {
+  block_string source("yes\n\nno\n\x01x\n\xC5\xBC\xC5\xBC\nY", 2);
   static piped_reader reader;
   start_piped_reader(reader, source, text_encoding::utf8);
-  EXPECT_EQ(read_piped_key(reader), 'y');
-  EXPECT_EQ(read_piped_key(reader), '\n');
-  EXPECT_EQ(read_piped_key(reader), 'n');
-  EXPECT_EQ(read_piped_key(reader), 'Y');
-  EXPECT_EQ(read_piped_key(reader), end_of_input);
-  EXPECT_EQ(read_piped_key(reader), end_of_input);
+  const struct {
+    key_kind kind;
+    std::string bytes;
+  } keys[] = {
+      {key_kind::character, "y"},
+      {key_kind::enter, "\n"},
+      {key_kind::character, "n"},
+      {key_kind::ignored, "\x01"},
+      {key_kind::character, "\xC5\xBC"},
+      {key_kind::character, "Y"},
+      {key_kind::end, std::string(1, '\0')},
+      {key_kind::end, std::string(1, '\0')},
+  };
+  for (const auto& k : keys) {
+    key answer = read_line_key(reader);
+    EXPECT_EQ(answer.kind, k.kind) << k.bytes;
+    EXPECT_EQ(answer.bytes[0], static_cast<unsigned char>(k.bytes[0]));
+    if (k.kind == key_kind::character) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer.bytes),
+                            static_cast<std::size_t>(answer.length)),
+                k.bytes);
+    }
+  }
 }
 
 // Keys as a terminal sends them, all at once.
@@ -111,23 +128,42 @@ class key_string : public byte_source {
   std::size_t next_ = 0;
 };
 
-// The names that text pasted into a terminal gives, each read as cgets_name
-// reads it at a terminal, with the terminal's editing characters set.
+// The text of a paste that a key reader reads, as a terminal's is read.
+class pasted_source : public block_source {
+ public:
+  explicit pasted_source(key_reader& keys) : keys_(keys) {}
+  int read_block(char* into, int room) override {
+    return read_pasted_text(keys_, into, room);
+  }
+
+ private:
+  key_reader& keys_;
+};
+
+// The names that text pasted into a terminal gives, as cgets_name reads
+// them there, with the terminal's editing characters set; text after the
+// last line end, left in the answer, is the last of them.
 std::vector<std::string> pasted_lines(const std::string& pasted) {
   key_string source("\x1B[200~" + pasted + "\x1B[201~");
-  key_reader reader =
+  key_reader keys =
       make_key_reader(source, text_encoding::utf8, {0x15, 0x17, 0x04});
+  EXPECT_EQ(read_key(keys).kind, key_kind::paste);
+  pasted_source paste(keys);
+  static piped_reader reader;
+  hold_paste(reader, paste, text_encoding::utf8);
   std::vector<std::string> lines;
   for (;;) {
     char text[32];
     line_editor line = make_line_editor(text, 20, text_encoding::utf8, true);
-    key typed;
-    while (!edit_line(line, typed = read_key(reader)).done) {
-    }
-    if (typed.kind == key_kind::end)
-      return lines;
+    line_read read = read_line(reader, line);
+    if (read == line_read::none)
+      break;
     lines.push_back(text);
+    if (read == line_read::unended)
+      break;
   }
+  EXPECT_EQ(read_key(keys).kind, key_kind::end);
+  return lines;
 }
 
 std::string with_line_ends(std::string text, const std::string& line_end) {
@@ -138,8 +174,9 @@ std::string with_line_ends(std::string text, const std::string& line_end) {
 }
 
 // Pasted text gives the answers that the same text gives through a pipe,
-// with each line end as terminals send it: LF, CR or CR LF. An empty line is
-// an empty name there too.
+// with each line end as terminals send it: LF, CR or CR LF, or CR CR where
+// a terminal sent each LF of a CR LF text as CR. An empty line is an empty
+// name there too.
 TEST(PastedInput, GivesTheLinesOfTheSameTextPiped) {
   const std::string texts[] = {
       "Jan\n42\n1.8\nyes\nEwa\n30\n1.65\nno\n",
@@ -155,10 +192,33 @@ TEST(PastedInput, GivesTheLinesOfTheSameTextPiped) {
   };
   for (const std::string& text : texts) {
     std::vector<std::string> piped = piped_lines(text);
-    for (const char* line_end : {"\n", "\r", "\r\n"}) {
+    for (const char* line_end : {"\n", "\r", "\r\n", "\r\r"}) {
       SCOPED_TRACE(testing::PrintToString(with_line_ends(text, line_end)));
       EXPECT_EQ(pasted_lines(with_line_ends(text, line_end)), piped);
     }
+  }
+}
+
+// Only a paste whose every line end is a pair of CRs is read in pairs: a
+// single CR or an LF anywhere, and its CRs are line ends each, so that blank
+// lines between people stay. Text after the last line end is left in the
+// answer.
+TEST(PastedInput, LineEndsInPairsOnlyWhereEveryOneIsAPair) {
+  using lines = std::vector<std::string>;
+  const struct {
+    std::string pasted;
+    lines read;
+  } cases[] = {
+      {"Jan\r\r42\r\r\r\rEwa\r\r", {"Jan", "42", "", "Ewa"}},
+      {"Jan\r\r42\r\r\rEwa\r", {"Jan", "", "42", "", "", "Ewa"}},
+      {"Jan\r\r42\n", {"Jan", "", "42"}},
+      {"Jan\r\r42", {"Jan", "42"}},
+      {"Jan\r\n\r\n42", {"Jan", "", "42"}},
+      {"Jan", {"Jan"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pasted_lines(c.pasted), c.read)
+        << testing::PrintToString(c.pasted);
   }
 }
 

@@ -358,6 +358,8 @@ void check_pasted_lists(terminal_session& session, const std::string& dir,
         answer = answer.substr(0, 1);
       shown += prompts[question % 4] + answer + "\n";
       line_start = end + 1;
+      if (question % 4 == 3 && answer != "y")
+        break;
     }
     std::string screen = session.settled_screen();
     EXPECT_NE(screen.find(trimmed_lines(shown)), std::string::npos)
@@ -374,6 +376,12 @@ void check_pasted_lists(terminal_session& session, const std::string& dir,
 const std::string yes_list = "Jan\n42\n1.8\nyes\nEwa\n30\n1.65\nno\n";
 const std::string empty_name_list =
     "Jan\n42\n1.8\ny\n\n30\n1.65\ny\nEwa\n30\n1.65\nn\n";
+const std::string crlf_list =
+    "Jan\r\n42\r\n1.8\r\ny\r\nEwa\r\n30\r\n1.65\r\nn\r\n";
+// An empty line after each person, at the question that follows.
+const std::string spaced_list = "Jan\n42\n1.8\n\ny\nEwa\n30\n1.65\n\nn\n";
+const std::string spaced_crlf_list =
+    "Jan\r\n42\r\n1.8\r\n\r\ny\r\nEwa\r\n30\r\n1.65\r\n\r\nn\r\n";
 
 TEST(FromBashInTmux, PastedListGivesThePeopleOfTheSameTextPiped) {
   temp_dir dir;
@@ -389,24 +397,31 @@ TEST(FromBashInTmux, PastedListGivesThePeopleOfTheSameTextPiped) {
       {
           {"yes as an answer", yes_list, pasted},
           {"yes as an answer, LF sent as it stands", yes_list, pasted_raw},
-          {"CR LF line ends, sent as they stand",
-           "Jan\r\n42\r\n1.8\r\ny\r\nEwa\r\n30\r\n1.65\r\nn\r\n", pasted_raw},
+          {"CR LF line ends, sent as they stand", crlf_list, pasted_raw},
+          {"CR LF line ends, each LF sent as CR", crlf_list, pasted},
           {"an empty name line", empty_name_list, pasted},
+          {"an empty line after each person", spaced_list, pasted},
+          {"an empty line after each person, CR LF line ends", spaced_crlf_list,
+           pasted},
       });
 }
 
 // xterm sends each LF of a selection as CR, so that a CR LF line end comes
-// as CR CR, as a line end and an empty line after it do: only a terminal
-// that sends CR LF as it stands (tmux's paste-buffer -r) keeps it one.
+// as CR CR, as a line end and an empty line after it do.
 TEST(FromBashInXterm, PastedListGivesThePeopleOfTheSameTextPiped) {
   temp_dir dir;
   xterm_session session(bash_prompt{}, dir.path());
   auto pasted = [&](const std::string& text) { session.paste(text); };
-  check_pasted_lists(session, dir.path(),
-                     {
-                         {"yes as an answer", yes_list, pasted},
-                         {"an empty name line", empty_name_list, pasted},
-                     });
+  check_pasted_lists(
+      session, dir.path(),
+      {
+          {"yes as an answer", yes_list, pasted},
+          {"an empty name line", empty_name_list, pasted},
+          {"CR LF line ends", crlf_list, pasted},
+          {"an empty line after each person", spaced_list, pasted},
+          {"an empty line after each person, CR LF line ends", spaced_crlf_list,
+           pasted},
+      });
 }
 
 }  // namespace

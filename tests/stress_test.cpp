@@ -146,8 +146,16 @@ TEST(Stress, RandomTypingLeavesAWorkingTerminalAndCleanRecords) {
             same_settings(entry.settings_at_exit(), entry.original_settings()));
         std::string file = read_file(dir.data_file());
         EXPECT_EQ(file.size() % 40, 0u);
-        if (program == bulkentry && killed_by(status, SIGINT)) {
-          EXPECT_EQ(file, "");
+        // bulkentry stores its people when its run ends, so a Ctrl+C finds
+        // them stored only in the wait for the rest of a word after the
+        // last key: the question was the last prompt.
+        if (program == bulkentry && killed_by(status, SIGINT) &&
+            !file.empty()) {
+          const std::string& text = entry.text();
+          std::size_t question = text.rfind("(y/n)? ");
+          ASSERT_NE(question, std::string::npos) << text;
+          std::size_t name = text.rfind("Podaj nazwe: ");
+          EXPECT_TRUE(name == std::string::npos || name < question) << text;
         }
         for (std::size_t at = 0; at + 40 <= file.size(); at += 40)
           EXPECT_EQ(fault_in_record(file.substr(at, 40)), "")

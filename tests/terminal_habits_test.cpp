@@ -245,6 +245,52 @@ TEST(EntryAtTerminal,
   }
 }
 
+// The key that ends the run has confirmed the people: they are stored
+// before the program reads on for the rest of a typed word, so that a
+// window closed or a Ctrl+C while it does, as soon as 0.1 s after the key,
+// loses nobody.
+TEST(EntryAtTerminal, PeopleTheLastKeyConfirmedAreStoredBeforeTheRestOfAWord) {
+  const struct {
+    const char* what;
+    std::vector<paced_key> typed;
+  } answers[] = {
+      {"n", {{0, "n"}}},
+      {"ni at a person's pace", {{0, "n"}, {200, "i"}}},
+  };
+  const struct {
+    const char* what;
+    void (*end)(pty_program& program);
+    bool (*ends)(int status);
+  } ends[] = {
+      {"the terminal hung up", [](pty_program& p) { p.hang_up(); },
+       killed_by_sighup},
+      {"Ctrl+C", [](pty_program& p) { p.type("\x03"); }, killed_by_sigint},
+      {"SIGTERM", [](pty_program& p) { kill(p.pid(), SIGTERM); },
+       killed_by_sigterm},
+  };
+  for (const std::string& name : {stepentry, bulkentry}) {
+    for (const auto& a : answers) {
+      for (const auto& e : ends) {
+        SCOPED_TRACE(name + ": " + a.what + ", then " + e.what);
+        temp_dir dir;
+        pty_program program(name, dir.path());
+        ASSERT_NO_FATAL_FAILURE(enter_person(program, "Jan", "42", "1.8", "y"));
+        ASSERT_NO_FATAL_FAILURE(enter_person(program, "Ewa", "30", "1.65", ""));
+        ASSERT_TRUE(program.wait_until_waiting_for_key());
+        for (const paced_key& k : a.typed) {
+          usleep(static_cast<useconds_t>(k.after_ms) * 1000);
+          program.type(k.keys);
+        }
+        usleep(100 * 1000);
+        e.end(program);
+        int status = program.wait_for_exit();
+        EXPECT_TRUE(e.ends(status) || exited_with(status, 0)) << status;
+        EXPECT_EQ(read_file(dir.data_file()), jan + ewa);
+      }
+    }
+  }
+}
+
 // A long paste into a full name rings the bell once, not once a refused
 // key; a key typed on its own after it rings again.
 TEST(EntryAtTerminal, RefusedKeysThatComeTogetherRingOnce) {
@@ -403,6 +449,28 @@ TEST(EntryAtTerminal, PastedListGivesThePeopleOfTheSameTextPiped) {
       EXPECT_NE(program.text().find(c.shown), std::string::npos)
           << program.text();
     }
+  }
+}
+
+// A paste whose end mark never comes ends when the terminal has sent
+// nothing for a while: the keys typed after that are typed ones, so that an
+// Enter at the empty name is ignored and the next person is the one typed.
+TEST(EntryAtTerminal, PasteWithoutAnEndMarkEndsAtAPause) {
+  for (const std::string& name : {stepentry, bulkentry}) {
+    SCOPED_TRACE(name);
+    temp_dir dir;
+    pty_program program(name, dir.path());
+    ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+    program.type("\x1B[200~Jan\n42\n1.8\ny\n");
+    ASSERT_TRUE(program.wait_for("Podaj nazwe: ")) << program.text();
+    usleep(700 * 1000);
+    program.type("\r");
+    ASSERT_TRUE(program.wait_until_waiting_for_key());
+    ASSERT_TRUE(program.type_echoed("Ewa")) << program.text();
+    program.type("\r");
+    ASSERT_NO_FATAL_FAILURE(finish_person(program, "30", "1.65", "n"));
+    EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+    EXPECT_EQ(read_file(dir.data_file()), jan + ewa);
   }
 }
 

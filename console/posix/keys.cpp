@@ -71,6 +71,13 @@ class terminal_source : public byte_source {
 terminal_source terminal;
 key_reader terminal_keys;
 
+class paste_source : public block_source {
+ public:
+  int read_block(char* into, int room) override {
+    return read_pasted_text(terminal_keys, into, room);
+  }
+};
+
 }  // namespace
 
 void start_keys(text_encoding encoding, editing_characters editing) {
@@ -127,12 +134,10 @@ key read_terminal_key() {
 }
 
 void finish_paste() {
-  // A terminal sends a paste at once, its end mark with it: a pause this
-  // long means that it sends no more.
-  constexpr int paste_gap_ms = 500;
-  drop_rest_of_paste(terminal_keys, paste_gap_ms);
+  drop_rest_of_paste(terminal_keys);
 }
 
-void drop_rest_of_pasted_terminal_line() {
-  drop_rest_of_pasted_line(terminal_keys);
+block_source& pasted_text() {
+  static paste_source paste;
+  return paste;
 }

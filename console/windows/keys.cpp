@@ -95,7 +95,17 @@ key read_terminal_key() {
 }
 
 // Console pastes arrive as keys, never marked as pasted.
-void drop_rest_of_pasted_terminal_line() {}
+class no_paste : public block_source {
+ public:
+  int read_block(char*, int) override {
+    return 0;
+  }
+};
+
+block_source& pasted_text() {
+  static no_paste none;
+  return none;
+}
 
 bool terminal_key_comes(int wait_ms) {
   ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(wait_ms);
