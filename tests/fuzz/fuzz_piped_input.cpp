@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   for (;;) {
     char buffer[24];
     line_editor line = make_line_editor(buffer + 2, 20);
-    if (!read_piped_line(reader, line)) {
+    if (read_line(reader, line) == line_read::none) {
       FUZZ_CHECK(line_start >= size);
       break;
     }
@@ -95,6 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     line_start = line_end + 1;
   }
   // Asking again after the end yields nothing and waits for nothing.
-  FUZZ_CHECK(read_piped_key(reader) == end_of_input);
+  FUZZ_CHECK(read_line_key(reader).kind == key_kind::end);
   return 0;
 }
