@@ -16,10 +16,17 @@ bool wants_another();
 constexpr char answering_help[] =
     "Na pytanie (y/n) odpowiada sie jednym klawiszem, bez Enter; reszta\n"
     "slowa wpisanego zamiast niego (\"nie\" i Enter) jest pomijana.\n"
-#if !defined(_WIN32)
-    "Wklejona lista jest czytana wiersz po wierszu, jak z potoku.\n"
+#if defined(_WIN32)
+    "Wklejenie do konsoli przychodzi jako klawisze; liste lepiej podac\n"
+    "przez < lista.txt.\n"
+#else
+    "Wklejona lista jest czytana wiersz po wierszu, jak z potoku, gdy\n"
+    "terminal oznacza wklejenie; wklejenie w GNU screen (C-a ]) przychodzi\n"
+    "jako klawisze: liste lepiej wtedy podac przez < lista.txt.\n"
 #endif
-    "Wyjscie skierowane do pliku fwrite.bin jest odrzucane.\n"
+    "Wyjscie dopisywane do pliku fwrite.bin (>>) i wejscie z niego (<) sa\n"
+    "odrzucane, a lista zostaje; przy > powloka oproznia plik, zanim program\n"
+    "ruszy, i lista przepada.\n"
 #if defined(_WIN32)
     "Ctrl+U kasuje odpowiedz, Ctrl+W ostatnie slowo, a Ctrl+D lub Ctrl+Z\n"
     "przy pustej nazwie konczy wpisywanie.\n";

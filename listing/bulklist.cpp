@@ -15,7 +15,8 @@ constexpr char usage[] =
     "Uzycie: bulklist [--help | --version]\n"
     "Wypisuje pierwsze 20 osob zapisanych w pliku fwrite.bin w biezacym\n"
     "katalogu i czeka na klawisz. Pliku nie zmienia.\n"
-    "Wyjscie skierowane do pliku fwrite.bin jest odrzucane.\n";
+    "Wyjscie dopisywane do pliku fwrite.bin (>>) jest odrzucane; przy >\n"
+    "powloka oproznia plik, zanim program ruszy, i lista przepada.\n";
 
 }  // namespace
 

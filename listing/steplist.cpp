@@ -15,7 +15,8 @@ constexpr char usage[] =
     "Uzycie: steplist [--help | --version]\n"
     "Wypisuje wszystkie osoby zapisane w pliku fwrite.bin w biezacym\n"
     "katalogu, jedna po drugiej, i czeka na klawisz. Pliku nie zmienia.\n"
-    "Wyjscie skierowane do pliku fwrite.bin jest odrzucane.\n";
+    "Wyjscie dopisywane do pliku fwrite.bin (>>) jest odrzucane; przy >\n"
+    "powloka oproznia plik, zanim program ruszy, i lista przepada.\n";
 
 // About 64 KiB of whole records, read at once: a file can hold millions of
 // people.

@@ -28,7 +28,9 @@ void check_arguments(int argc, char* argv[], const char* program,
     // The zip has no manual pages, and Windows no man.
     std::fputs("Wiecej: README.txt obok katalogu bin\n", stdout);
 #else
-    std::printf("Wiecej: man %s\n", program);
+    std::printf(
+        "Wiecej: man -l man/%s.1 w katalogu zrodel, po instalacji man %s\n",
+        program, program);
 #endif
     finish_output();
   }

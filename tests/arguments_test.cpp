@@ -3,6 +3,7 @@
 // clears the screen or waits for a key.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,14 @@ TEST(Arguments, HelpAndVersionLeaveTheDataAlone) {
         help.output.rfind("Uzycie: " + name + " [--help | --version]\n", 0), 0u)
         << help.output;
     EXPECT_NE(help.output.find("fwrite.bin"), std::string::npos);
-    EXPECT_NE(help.output.find("man " + name + "\n"), std::string::npos);
+    // Its last line says where to read more, from the clone and once
+    // installed; the page it names is there in the clone.
+    const std::string more = "Wiecej: man -l man/" + name +
+                             ".1 w katalogu zrodel, po instalacji man " + name +
+                             "\n";
+    EXPECT_TRUE(help.output.ends_with(more)) << help.output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        std::filesystem::path(PEOPLE_SOURCE_DIR) / "man" / (name + ".1")));
     EXPECT_EQ(help.errors, "");
     run_result version = run_with_arguments(program_path(name), dir.path(),
                                             {"--version"}, answers);
