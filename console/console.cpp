@@ -12,8 +12,9 @@
 
 namespace {
 
-terminal_use terminals;
-bool input_has_ended = false;
+standard_streams streams;
+// The last line input found the input at its end.
+bool reached_the_end = false;
 // The last input at the terminal was a key typed (not pasted) for getche.
 bool answered_with_a_key = false;
 // The answers that come a line each: standard input where it is not a
@@ -22,14 +23,14 @@ piped_reader lines;
 
 // The console starts at the first of its routines that a program calls,
 // and decides then how text is encoded.
-void start_once() {
+void start_console_once() {
   static bool started = false;
   if (!started) {
     started = true;
-    terminals = start_terminal();
-    start_piped_reader(lines, piped_input(), terminals.encoding);
+    streams = start_terminal();
+    start_piped_reader(lines, piped_input(), streams.encoding);
     // At a terminal, no line comes but from a paste.
-    if (terminals.input)
+    if (streams.input)
       lines.ended = true;
     // Output goes out in large blocks, and whole, since the routines flush
     // it before a wait that someone may be watching and after every echo: a
@@ -40,12 +41,14 @@ void start_once() {
   }
 }
 
-void start() {
-  start_once();
+// Comes first in every routine: the console started, and what was printed
+// shown where someone may wait for it.
+void before_routine() {
+  start_console_once();
   // What was printed is shown before a wait, where someone may be waiting
   // for it; where the next answer is already in the piped input, nothing
   // waits, and the output goes on gathering.
-  if (terminals.output_awaited && (terminals.input || !piped_line_ready(lines)))
+  if (streams.output_awaited && (streams.input || !piped_line_ready(lines)))
     std::fflush(stdout);
 }
 
@@ -63,17 +66,18 @@ key next_terminal_key() {
     key typed = read_terminal_key();
     if (typed.kind != key_kind::paste)
       return typed;
-    hold_paste(lines, pasted_text(), terminals.encoding);
+    hold_paste(lines, pasted_text(), streams.encoding);
   }
 }
 
 int read_one_key(bool echo) {
-  if (!terminals.input) {
+  if (!streams.input) {
     key answer = read_line_key(lines);
-    return answer.kind == key_kind::end ? end_of_input : answer.bytes[0];
+    return answer.kind == key_kind::end_of_input ? end_of_input
+                                                 : answer.bytes[0];
   }
   key typed = next_terminal_key();
-  if (typed.kind == key_kind::end)
+  if (typed.kind == key_kind::end_of_input)
     return EOF;
   // The rest of a typed word follows at a person's pace; the rest of a
   // pasted line has been dropped with it.
@@ -105,16 +109,16 @@ void edit_at_terminal(line_editor& line) {
       rang = false;
     key typed = read_terminal_key();
     if (typed.kind == key_kind::paste) {
-      hold_paste(lines, pasted_text(), terminals.encoding);
+      hold_paste(lines, pasted_text(), streams.encoding);
       answered = answer_from_paste(line);
       continue;
     }
     edit_step step = edit_line(line, typed);
-    input_has_ended = step.input_ended;
+    reached_the_end = step.end_of_input;
     answered = step.done;
     if (answered)
       break;
-    if (step.refused && terminals.output && !rang) {
+    if (step.refused && streams.output && !rang) {
       show("\a", 1);
       rang = true;
     }
@@ -124,16 +128,16 @@ void edit_at_terminal(line_editor& line) {
 }
 
 char* read_answer(char* buffer, bool needs_text) {
-  start();
+  before_routine();
   answered_with_a_key = false;
   int capacity = static_cast<unsigned char>(buffer[0]) - 1;
   line_editor line =
-      make_line_editor(buffer + 2, capacity, terminals.encoding, needs_text);
-  input_has_ended = false;
-  if (terminals.input)
+      make_line_editor(buffer + 2, capacity, streams.encoding, needs_text);
+  reached_the_end = false;
+  if (streams.input)
     edit_at_terminal(line);
   else
-    input_has_ended = read_line(lines, line) == line_read::none;
+    reached_the_end = read_line(lines, line) == line_read::none;
   buffer[1] = static_cast<char>(line.length);
   return buffer + 2;
 }
@@ -141,8 +145,8 @@ char* read_answer(char* buffer, bool needs_text) {
 }  // namespace
 
 void clrscr() {
-  start();
-  if (terminals.output)
+  before_routine();
+  if (streams.output)
     clear_terminal();
 }
 
@@ -154,28 +158,28 @@ char* cgets_name(char* buffer) {
   return read_answer(buffer, true);
 }
 
-bool input_ended() {
-  return input_has_ended;
+bool reached_end_of_input() {
+  return reached_the_end;
 }
 
 bool screen_text_kept() {
-  return terminals.screen_text_kept;
+  return streams.screen_text_kept;
 }
 
 int getch() {
-  start();
+  before_routine();
   answered_with_a_key = false;
-  if (!terminals.output)
+  if (!streams.output)
     return 0;
   return read_one_key(false);
 }
 
 int getche() {
-  start();
+  before_routine();
   return read_one_key(true);
 }
 
-void finish_last_answer() {
+void wait_for_rest_of_word() {
   if (!answered_with_a_key)
     return;
   answered_with_a_key = false;
@@ -198,6 +202,6 @@ void finish_last_answer() {
 }
 
 text_encoding console_encoding() {
-  start_once();
-  return terminals.encoding;
+  start_console_once();
+  return streams.encoding;
 }

@@ -27,7 +27,7 @@ char* cgets_name(char* buffer);
 // Says whether the last line input found the input at its end, so that it
 // read no line at all, not even an empty one: piped input that ended, or
 // the end-of-file character typed on an empty name.
-bool input_ended();
+bool reached_end_of_input();
 
 // Whether standard output is a stream of the console's own, which keeps
 // what the terminal shows so as to draw it again. Output for the screen
@@ -41,12 +41,13 @@ int getch();
 // Waits for one key, echoes it and returns its first byte.
 int getche();
 
-// Called by an entry program once the run's last answer was given. Where
-// that answer was a key that getche read at a terminal, the keys that
-// follow it closely are read without echo and dropped, up to and including
-// an Enter and for two seconds at most: the rest of a word typed as the
-// answer ("nie" and Enter) was meant for the program, never for the shell.
-void finish_last_answer();
+// Called by an entry program once the run's last answer was given and what
+// it confirmed is stored. Where that answer was a key that getche read at a
+// terminal, waits for the keys that follow it closely, up to two seconds,
+// and drops them without echo, up to and including an Enter: the rest of a
+// word typed as the answer ("nie" and Enter) was meant for the program,
+// never for the shell.
+void wait_for_rest_of_word();
 
 // How text is encoded, as the console decided when it started, at the first
 // of these routines that a program called (or at this one).

@@ -88,7 +88,7 @@ void add_leading_ascii(piped_reader& reader, line_editor& line) {
 
 // Passes over the rest of the line, its line end included; false where the
 // input ended before a line end.
-bool skip_line(piped_reader& reader) {
+bool drop_rest_of_line(piped_reader& reader) {
   for (;;) {
     const char* line_end = next_line_end(reader);
     if (line_end != nullptr) {
@@ -180,7 +180,7 @@ line_read read_line(piped_reader& reader, line_editor& line) {
     }
     text_character character = next_character(at, available, reader.encoding);
     if (character.printable && !add_character(line, at, character.length)) {
-      if (!skip_line(reader))
+      if (!drop_rest_of_line(reader))
         return end_of_text(reader, line);
       break;
     }
@@ -199,7 +199,7 @@ bool piped_text_left(const piped_reader& reader) {
 }
 
 key read_line_key(piped_reader& reader) {
-  key answer = make_key(key_kind::end, 0);
+  key answer = make_key(key_kind::end_of_input, 0);
   if (reader.next == reader.end && !read_more(reader))
     return answer;
   // A character that goes on past the block is read whole.
@@ -219,6 +219,6 @@ key read_line_key(piped_reader& reader) {
     std::memcpy(answer.bytes, at, static_cast<std::size_t>(answer.length));
   }
   answer.pasted = true;
-  skip_line(reader);
+  drop_rest_of_line(reader);
   return answer;
 }

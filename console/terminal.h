@@ -5,7 +5,8 @@
 #include "console/line_editor.h"
 #include "console/piped_lines.h"
 
-struct terminal_use {
+// What the console learned of the standard streams when it started.
+struct standard_streams {
   bool input;   // standard input is a terminal
   bool output;  // standard output is a terminal
   text_encoding encoding;
@@ -22,7 +23,7 @@ struct terminal_use {
 // streams are terminals and how they encode text, switches an input
 // terminal to the programs' mode, and arranges for the terminal's own
 // settings to come back on every way out.
-terminal_use start_terminal();
+standard_streams start_terminal();
 
 // The bytes of standard input when it is not a terminal.
 block_source& piped_input();

@@ -23,7 +23,7 @@ bool ask_person(person_record& person) {
   show_prompt(name_prompt);
   std::strcpy(person.name, cgets_name(line));
   // Input that ends before a name holds no further person.
-  if (input_ended())
+  if (reached_end_of_input())
     return false;
   show_prompt(age_prompt);
   cgets(line);

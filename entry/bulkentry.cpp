@@ -34,7 +34,7 @@ int main(int argc, char* argv[]) {
   // Stored before the wait for the rest of a typed word, so that a window
   // closed or a Ctrl+C in that wait loses nobody the last key confirmed.
   store_people(file, table, count);
-  finish_last_answer();
+  wait_for_rest_of_word();
   close_for_entry(file);
   return 0;
 }

@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
     if (!wants_another())
       break;
   }
-  finish_last_answer();
+  wait_for_rest_of_word();
   close_for_entry(file);
   return 0;
 }

@@ -41,7 +41,7 @@ struct edited {
   std::string text;
   std::string echo;
   int refused;
-  bool input_ended;
+  bool end_of_input;
 };
 
 // The text of a paste that a key reader reads, as a terminal's is read.
@@ -88,7 +88,7 @@ edited edit(byte_source& source, int capacity = 20,
       continue;
     }
     edit_step step = edit_line(line, typed);
-    result.input_ended = step.input_ended;
+    result.end_of_input = step.end_of_input;
     if (step.done)
       break;
     result.refused += step.refused;
@@ -218,7 +218,7 @@ TEST(LineEditor, BackspaceRemovesGraphemeClusters) {
     char text[32];
     line_editor line = make_line_editor(text, 20);
     edit_step step{};
-    for (key typed = read_key(reader); typed.kind != key_kind::end;
+    for (key typed = read_key(reader); typed.kind != key_kind::end_of_input;
          typed = read_key(reader))
       step = edit_line(line, typed);
     EXPECT_EQ(std::string(text), c.left) << c.name;
@@ -365,7 +365,7 @@ TEST(Keys, FirstByteIdentifiesTheKey) {
   EXPECT_EQ(k.bytes[0], 0x1B);
   EXPECT_EQ(read_key(reader).kind, key_kind::enter);
   EXPECT_EQ(read_key(reader).bytes[0], 'Y');
-  EXPECT_EQ(read_key(reader).kind, key_kind::end);
+  EXPECT_EQ(read_key(reader).kind, key_kind::end_of_input);
 }
 
 }  // namespace
@@ -377,7 +377,7 @@ struct editing_key_case {
   std::string typed;
   std::string text;
   std::string echo;
-  bool input_ended;
+  bool end_of_input;
 };
 
 void check_editing_keys(const editing_key_case* cases, std::size_t count,
@@ -388,7 +388,7 @@ void check_editing_keys(const editing_key_case* cases, std::size_t count,
     edited result = edit(source, 20, editing, needs_text);
     EXPECT_EQ(result.text, c.text) << c.name;
     EXPECT_EQ(result.echo, c.echo) << c.name;
-    EXPECT_EQ(result.input_ended, c.input_ended) << c.name;
+    EXPECT_EQ(result.end_of_input, c.end_of_input) << c.name;
   }
 }
 

@@ -97,8 +97,8 @@ TEST(PipedInput, KeyIsTheFirstCharacterOfItsLine) {
       {key_kind::ignored, "\x01"},
       {key_kind::character, "\xC5\xBC"},
       {key_kind::character, "Y"},
-      {key_kind::end, std::string(1, '\0')},
-      {key_kind::end, std::string(1, '\0')},
+      {key_kind::end_of_input, std::string(1, '\0')},
+      {key_kind::end_of_input, std::string(1, '\0')},
   };
   for (const auto& k : keys) {
     key answer = read_line_key(reader);
@@ -162,7 +162,7 @@ std::vector<std::string> pasted_lines(const std::string& pasted) {
     if (read == line_read::unended)
       break;
   }
-  EXPECT_EQ(read_key(keys).kind, key_kind::end);
+  EXPECT_EQ(read_key(keys).kind, key_kind::end_of_input);
   return lines;
 }
 

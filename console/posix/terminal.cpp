@@ -30,10 +30,10 @@ void finish_paste_at_exit() {
 
 }  // namespace
 
-terminal_use start_terminal() {
+standard_streams start_terminal() {
   text_encoding encoding = locale_encoding();
-  terminal_use use = {isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1,
-                      encoding, false, false};
+  standard_streams use = {isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1,
+                          encoding, false, false};
   use.output_awaited = use.output || is_pipe_or_socket(STDOUT_FILENO);
   bool cursor_controls = start_screen_output(use.output, encoding);
   restore_terminal_at_exit(use.output);

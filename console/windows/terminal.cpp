@@ -13,7 +13,7 @@
 #include "console/windows/screen_output.h"
 #include "console/windows/terminal_mode.h"
 
-terminal_use start_terminal() {
+standard_streams start_terminal() {
   // The data is the same bytes on every platform: no line-end translation.
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
@@ -27,9 +27,9 @@ terminal_use start_terminal() {
   start_keys(input);
   restore_console_at_exit(input, input_console, input_mode, output,
                           output_console);
-  terminal_use use = {input_console, output_console, locale_encoding(),
-                      output_console || GetFileType(output) == FILE_TYPE_PIPE,
-                      false};
+  standard_streams use = {
+      input_console, output_console, locale_encoding(),
+      output_console || GetFileType(output) == FILE_TYPE_PIPE, false};
   if (use.input || use.output)
     enter_console_mode();
   return use;
