@@ -1,4 +1,4 @@
-#include "listing/output_block.h"
+#include "console/output_block.h"
 
 #include <cstdio>
 
