@@ -1,12 +1,20 @@
 // The console routines, the same on every platform: line and key input from
 // a terminal or from a pipe, with the echo, and clearing the screen.
+//
+// What they keep: which standard streams are terminals and the encoding, as
+// the platform found them at the start; the piped input's reader; whether
+// the last line input found the input's end, and whether the last answer
+// was a typed key, which the callers ask about afterwards. The output goes
+// through the program's output block (output_block.h), flushed here before
+// every wait that someone may be watching.
 #include "console/console.h"
 
 #include <chrono>
-#include <cstdio>
+#include <cstdlib>
 
 #include "console/key_reader.h"
 #include "console/line_editor.h"
+#include "console/output_block.h"
 #include "console/piped_lines.h"
 #include "console/terminal.h"
 
@@ -20,18 +28,19 @@ piped_reader piped;
 
 // The console starts at the first of its routines that a program calls,
 // and decides then how text is encoded.
+void flush_at_exit() {
+  flush_output_block();
+}
+
 void start_once() {
   static bool started = false;
   if (!started) {
     started = true;
     terminals = start_terminal();
     start_piped_reader(piped, piped_input(), terminals.encoding);
-    // Output goes out in large blocks, and whole, since the routines flush
-    // it before a wait that someone may be watching and after every echo: a
-    // listing or a piped entry run costs few writes, and a console never
-    // gets half a character. This comes before the first output.
-    static char output_buffer[1 << 16];
-    std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+    // Registered after the platform's own ends, so that what is left in the
+    // block goes out before them: they follow what it shows.
+    std::atexit(flush_at_exit);
   }
 }
 
@@ -39,14 +48,15 @@ void start() {
   start_once();
   // What was printed is shown before a wait, where someone may be waiting
   // for it; where the next answer is already in the piped input, nothing
-  // waits, and the output goes on gathering.
-  if (terminals.output_awaited && (terminals.input || !piped_line_ready(piped)))
-    std::fflush(stdout);
+  // waits, and the output goes on gathering. Before keys from a terminal it
+  // goes out in every case, as their echo then does.
+  if (terminals.input || (terminals.output_awaited && !piped_line_ready(piped)))
+    flush_output_block();
 }
 
 void show(const char* bytes, int length) {
-  std::fwrite(bytes, 1, static_cast<std::size_t>(length), stdout);
-  std::fflush(stdout);
+  write_output(bytes, static_cast<std::size_t>(length));
+  flush_output_block();
 }
 
 int read_one_key(bool echo) {
@@ -108,8 +118,10 @@ char* read_answer(char* buffer, bool needs_text) {
 
 void clrscr() {
   start();
-  if (terminals.output)
+  if (terminals.output) {
+    flush_output_block();
     clear_terminal();
+  }
 }
 
 char* cgets(char* buffer) {
@@ -122,10 +134,6 @@ char* cgets_name(char* buffer) {
 
 bool input_ended() {
   return input_has_ended;
-}
-
-bool screen_text_kept() {
-  return terminals.screen_text_kept;
 }
 
 int getch() {

@@ -1,10 +1,19 @@
-// The listing's own output block: people are formatted straight into it, and
-// it goes to standard output whole, in one C library call, when it is full and
-// before anything else is shown. A listing of millions then costs one call
-// per block instead of one per person.
+// The programs' own output buffer, and the one way their text reaches
+// standard output: the prompts, the echo, the messages and the listing's
+// people are gathered in one block, which goes out whole when it is full and
+// whenever the console routines flush it (before every wait that someone
+// may be watching, and at the end). A listing of millions, or a piped entry
+// run, then costs one write a block. On its way out the text passes through
+// show_text (console/terminal.h), which at a terminal adds it to the
+// screen's text so that the screen can be drawn again.
+//
+// What it keeps: the block and how much of it is used, and whether any of
+// it could not be written, which a listing reports in its exit status.
 #pragma once
 
 #include <cstddef>
+
+constexpr std::size_t output_block_size = 1 << 16;
 
 // Room for size bytes at the end of the block, which is written out first
 // when it has less; size is at most output_block_size.
@@ -13,9 +22,9 @@ char* output_room(std::size_t size);
 // Keeps what was written into the room, up to end.
 void keep_output(char* end);
 
-// Writes the block to standard output and flushes that, so that everything
-// listed so far is shown before a key is awaited or a message printed.
-// False when anything listed so far could not be written.
-bool flush_output_block();
+// Adds text to the block.
+void write_output(const char* bytes, std::size_t size);
 
-constexpr std::size_t output_block_size = 1 << 16;
+// Writes the block out, so that everything so far is shown. False when
+// anything written so far could not be.
+bool flush_output_block();

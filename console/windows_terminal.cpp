@@ -231,8 +231,7 @@ terminal_use start_terminal() {
   std::atexit(finish_terminal);
   terminal_use use = {
       input_is_a_console, output_is_a_console, locale_encoding(),
-      output_is_a_console || GetFileType(output_handle) == FILE_TYPE_PIPE,
-      false};
+      output_is_a_console || GetFileType(output_handle) == FILE_TYPE_PIPE};
   if (!use.input && !use.output)
     return use;
   console_output_code_page = GetConsoleOutputCP();
@@ -309,6 +308,12 @@ bool terminal_key_comes(int wait_ms) {
     if (waited != WAIT_OBJECT_0)
       return true;
   }
+}
+
+// The console keeps its own rows, and is asked where the cursor is.
+bool show_text(const char* bytes, std::size_t size) {
+  bool written = std::fwrite(bytes, 1, size, stdout) == size;
+  return std::fflush(stdout) == 0 && written;
 }
 
 void clear_terminal() {
