@@ -10,6 +10,7 @@
 #include "console/console.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "console/key_reader.h"
@@ -26,12 +27,12 @@ bool input_has_ended = false;
 bool answered_with_a_key = false;
 piped_reader piped;
 
-// The console starts at the first of its routines that a program calls,
-// and decides then how text is encoded.
 void flush_at_exit() {
   flush_output_block();
 }
 
+// The console starts at the first of its routines that a program calls,
+// and decides then how text is encoded.
 void start_once() {
   static bool started = false;
   if (!started) {

@@ -247,8 +247,7 @@ bool redraw_answer(const char* text, int length) {
 }
 
 // The prompt of the answer, and the screen before it, drawn again after the
-// program was stopped and continued, where they are known; the answer so far
-// follows.
+// program was stopped and continued; the answer so far follows.
 void show_prompt_again() {
   if (!cursor_controls)
     return;
