@@ -223,6 +223,12 @@ terminal_use start_terminal() {
   // The data is the same bytes on every platform: no line-end translation.
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
+  // Whole texts go to the console in one write, flushed after each: the
+  // console would show each byte of a character written alone as one that
+  // is no character. The buffer holds the largest text there is, the
+  // programs' output block.
+  static char output_buffer[1 << 16];
+  std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
   input_handle = GetStdHandle(STD_INPUT_HANDLE);
   output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode;
