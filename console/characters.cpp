@@ -23,15 +23,13 @@ text_character next_locale_character(const char* bytes, int available) {
 
 int rest_of_cut_character(const char* text, int cut, int length,
                           text_encoding encoding) {
-  // The first character that ends past the cut, if it starts before it.
-  int start = cut > longest_character - 1 ? cut - (longest_character - 1) : 0;
-  for (; start < cut; ++start) {
-    int end =
-        start + next_character(text + start, length - start, encoding).length;
-    if (end > cut)
-      return end - cut;
-  }
-  return 0;
+  // Counted from the text's start, a character at a time: in a codeset
+  // whose lead and trail bytes share values (EUC-JP, GB18030), the bytes
+  // just before the cut cannot tell where a character starts.
+  int start = 0;
+  while (start < cut)
+    start += next_character(text + start, length - start, encoding).length;
+  return start - cut;
 }
 
 int character_columns(const char* bytes, int length, text_encoding encoding) {

@@ -31,8 +31,8 @@ inline text_character next_character(const char* bytes, int available,
 }
 
 // The bytes just after cut that end a character begun before it: 0 where a
-// character starts at cut. length counts the bytes of text. Text cut off at
-// cut starts after them.
+// character starts at cut. The text starts at a character's start, and
+// length counts its bytes. Text cut off at cut starts after them.
 int rest_of_cut_character(const char* text, int cut, int length,
                           text_encoding encoding);
 

@@ -1,12 +1,22 @@
 // The console routines, the same on every platform: line and key input from
 // a terminal or from a pipe, with the echo, and clearing the screen.
+//
+// What they keep: which standard streams are terminals and the encoding, as
+// the platform found them at the start; the reader of the answers that come
+// a line each (piped input, or a paste at a terminal); whether
+// the last line input found the input's end, and whether the last answer
+// was a typed key, which the callers ask about afterwards. The output goes
+// through the program's output block (output_block.h), flushed here before
+// every wait that someone may be watching.
 #include "console/console.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "console/key_reader.h"
 #include "console/line_editor.h"
+#include "console/output_block.h"
 #include "console/piped_lines.h"
 #include "console/terminal.h"
 
@@ -21,6 +31,10 @@ bool answered_with_a_key = false;
 // terminal, and at a terminal the text of the paste under way.
 piped_reader lines;
 
+void flush_at_exit() {
+  flush_output_block();
+}
+
 // The console starts at the first of its routines that a program calls,
 // and decides then how text is encoded.
 void start_console_once() {
@@ -32,12 +46,9 @@ void start_console_once() {
     // At a terminal, no line comes but from a paste.
     if (streams.input)
       lines.ended = true;
-    // Output goes out in large blocks, and whole, since the routines flush
-    // it before a wait that someone may be watching and after every echo: a
-    // listing or a piped entry run costs few writes, and a console never
-    // gets half a character. This comes before the first output.
-    static char output_buffer[1 << 16];
-    std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+    // Registered after the platform's own ends, so that what is left in the
+    // block goes out before them: they follow what it shows.
+    std::atexit(flush_at_exit);
   }
 }
 
@@ -47,14 +58,15 @@ void before_routine() {
   start_console_once();
   // What was printed is shown before a wait, where someone may be waiting
   // for it; where the next answer is already in the piped input, nothing
-  // waits, and the output goes on gathering.
-  if (streams.output_awaited && (streams.input || !piped_line_ready(lines)))
-    std::fflush(stdout);
+  // waits, and the output goes on gathering. Before keys from a terminal it
+  // goes out in every case, as their echo then does.
+  if (streams.input || (streams.output_awaited && !piped_line_ready(lines)))
+    flush_output_block();
 }
 
 void show(const char* bytes, int length) {
-  std::fwrite(bytes, 1, static_cast<std::size_t>(length), stdout);
-  std::fflush(stdout);
+  write_output(bytes, static_cast<std::size_t>(length));
+  flush_output_block();
 }
 
 // The next key at the terminal: of the paste under way, a line's first
@@ -146,8 +158,10 @@ char* read_answer(char* buffer, bool needs_text) {
 
 void clrscr() {
   before_routine();
-  if (streams.output)
+  if (streams.output) {
+    flush_output_block();
     clear_terminal();
+  }
 }
 
 char* cgets(char* buffer) {
@@ -160,10 +174,6 @@ char* cgets_name(char* buffer) {
 
 bool reached_end_of_input() {
   return reached_the_end;
-}
-
-bool screen_text_kept() {
-  return streams.screen_text_kept;
 }
 
 int getch() {

@@ -29,11 +29,6 @@ char* cgets_name(char* buffer);
 // the end-of-file character typed on an empty name.
 bool reached_end_of_input();
 
-// Whether standard output is a stream of the console's own, which keeps
-// what the terminal shows so as to draw it again. Output for the screen
-// then goes through stdout, not straight to its file.
-bool screen_text_kept();
-
 // Waits for one key without echo and returns its first byte. Returns at once
 // when standard output is not a terminal, since there is no screen to hold.
 int getch();

@@ -3,14 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+
+#include "console/output_block.h"
 
 template <std::size_t size>
 void show_prompt(const char (&text)[size]) {
-#if defined(__GLIBC__)
-  // The programs have one thread: the stream's lock is pure cost.
-  fwrite_unlocked(text, 1, size - 1, stdout);
-#else
-  std::fwrite(text, 1, size - 1, stdout);
-#endif
+  write_output(text, size - 1);
 }

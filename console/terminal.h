@@ -2,6 +2,8 @@
 // terminal (or Windows console) itself, its mode and its keys.
 #pragma once
 
+#include <cstddef>
+
 #include "console/line_editor.h"
 #include "console/piped_lines.h"
 
@@ -14,9 +16,6 @@ struct standard_streams {
   // answering it: a terminal, a pipe or a socket. A file or a device such as
   // /dev/null gets the prompts in large blocks.
   bool output_awaited;
-  // Standard output is a stream of the console's own, which keeps the
-  // screen's text so as to draw it again.
-  bool screen_text_kept;
 };
 
 // Called once, before any other console action: learns which standard
@@ -40,6 +39,12 @@ block_source& pasted_text();
 // Whether a key from the input terminal is waiting, or arrives within
 // wait_ms milliseconds.
 bool terminal_key_comes(int wait_ms);
+
+// Writes text to standard output, all of it: the one way the programs' text
+// goes there. At a terminal that takes cursor controls the text is added to
+// the screen's text first, so that the screen can be drawn again. False
+// where not all of it could be written.
+bool show_text(const char* bytes, std::size_t size);
 
 // Clears the output terminal and homes the cursor, where it can.
 void clear_terminal();

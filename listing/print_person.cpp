@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "listing/output_block.h"
+#include "console/output_block.h"
 #include "listing/shown_name.h"
 
 namespace {

@@ -8,18 +8,21 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/console.h"
+#include "console/output_block.h"
 
 void end_after_key(const char* message) {
-  std::printf("%s", message);
+  write_output(message, std::strlen(message));
   getch();
   std::exit(1);
 }
 
 void end_at_once(const char* message, bool not_on_output, bool not_on_errors) {
   if (!not_on_output) {
-    std::printf("%s", message);
+    write_output(message, std::strlen(message));
+    flush_output_block();
   } else if (!not_on_errors) {
     std::fputs(message, stderr);
     // The shell's prompt starts a line of its own, as after the console's

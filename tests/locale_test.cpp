@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/harness.h"
+#include "tests/made_locale.h"
 
 namespace {
 
@@ -14,40 +15,7 @@ const std::string stepentry = program_path("stepentry");
 const std::string steplist = program_path("steplist");
 const std::string bulklist = program_path("bulklist");
 
-const std::string polish_8bit = "pl_PL.ISO-8859-2";
 const std::string jozef_latin2 = "J\xF3zef";  // the same bytes in CP1250
-
-// An 8-bit Polish locale made for the test in a folder of its own, and set
-// with LC_ALL and LOCPATH for the programs that the test starts: nothing on
-// the system changes.
-class polish_8bit_locale {
- public:
-  polish_8bit_locale() {
-    std::string made = folder_.file(polish_8bit);
-    process_setup localedef;
-    localedef.words = {"localedef", "-i", "pl_PL", "-f", "ISO-8859-2", made};
-    // localedef warns, with status 1, of characters that the codeset lacks;
-    // what counts is the locale it wrote.
-    run_process(localedef, nullptr, true);
-    made_ = access((made + "/LC_CTYPE").c_str(), R_OK) == 0;
-    setenv("LOCPATH", folder_.path().c_str(), 1);
-    setenv("LC_ALL", polish_8bit.c_str(), 1);
-  }
-  ~polish_8bit_locale() {
-    unsetenv("LC_ALL");
-    unsetenv("LOCPATH");
-  }
-  polish_8bit_locale(const polish_8bit_locale&) = delete;
-  polish_8bit_locale& operator=(const polish_8bit_locale&) = delete;
-
-  bool made() const {
-    return made_;
-  }
-
- private:
-  temp_dir folder_;
-  bool made_ = false;
-};
 
 // A UTF-8 locale for the programs that the test starts, set with LC_ALL.
 class utf8_locale {
@@ -69,14 +37,17 @@ void type_bytes(pty_program& program, const std::string& bytes) {
 }
 
 TEST(Locale, EightBitLettersAreKeptTypedAndPiped) {
-  polish_8bit_locale polish;
+  made_locale polish("pl_PL", "ISO-8859-2");
   ASSERT_TRUE(polish.made())
-      << "localedef could not make " << polish_8bit
+      << "localedef could not make " << polish.name()
       << ": it needs the locale sources of glibc (Debian: locales)";
+  std::string lacking = polish.programs_lack_codeset();
+  if (!lacking.empty())
+    GTEST_SKIP() << lacking;
   {
     SCOPED_TRACE("typed, with a Backspace over the o with acute");
     temp_dir dir;
-    pty_program program(stepentry, dir.path(), "xterm", polish_8bit);
+    pty_program program(stepentry, dir.path(), "xterm", polish.name());
     ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
     type_bytes(program, "J\xF3\x7F\xF3zef");
     ASSERT_TRUE(program.wait_for("zef"));
@@ -106,10 +77,13 @@ TEST(Locale, EightBitLettersAreKeptTypedAndPiped) {
 // The bytes an 8-bit locale classes as controls, 0x80-0x9F in ISO-8859-2,
 // are shown as "?"; its letters are shown as they are.
 TEST(Locale, EightBitListingShowsTheLocaleControlsAsQuestionMarks) {
-  polish_8bit_locale polish;
+  made_locale polish("pl_PL", "ISO-8859-2");
   ASSERT_TRUE(polish.made())
-      << "localedef could not make " << polish_8bit
+      << "localedef could not make " << polish.name()
       << ": it needs the locale sources of glibc (Debian: locales)";
+  std::string lacking = polish.programs_lack_codeset();
+  if (!lacking.empty())
+    GTEST_SKIP() << lacking;
   const std::string file = record_bytes(
       "\xB1"
       "ba\x9B"

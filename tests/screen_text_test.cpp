@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/characters.h"
+#include "tests/made_locale.h"
 
 namespace {
 
@@ -83,6 +84,37 @@ TEST(ScreenText, DropsTheOldestWholeLinesWhenFull) {
     EXPECT_EQ(last_line(screen),
               c.kept.substr(line_end == std::string::npos ? 0 : line_end + 1));
   }
+}
+
+// In EUC-JP a character's lead and trail bytes share the values A1-FE: a
+// cut falls inside a character, or between two, as counted from the start.
+TEST(ScreenText, ACutFindsTheCharactersFromTheStart) {
+  made_locale japanese("ja_JP", "EUC-JP");
+  ASSERT_TRUE(japanese.made())
+      << "localedef could not make " << japanese.name()
+      << ": it needs the locale sources of glibc (Debian: locales)";
+  std::string lacking = japanese.here_lacks_codeset();
+  if (!lacking.empty())
+    GTEST_SKIP() << lacking;
+  // "Nihongo tesuto", six characters of two bytes.
+  const std::string text = "\xC6\xFC\xCB\xDC\xB8\xEC\xA5\xC6\xA5\xB9\xA5\xC8";
+  const int length = static_cast<int>(text.size());
+  for (int cut = 0; cut <= length; ++cut) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(
+        rest_of_cut_character(text.data(), cut, length, text_encoding::locale),
+        cut % 2);
+  }
+  // The oldest character of a line longer than the room goes whole.
+  static screen_text screen;
+  const int room = static_cast<int>(sizeof screen.bytes);
+  std::string line;
+  while (static_cast<int>(line.size()) < room)
+    line += text;
+  clear_screen_text(screen, text_encoding::locale);
+  add_screen_text(screen, line.data(), static_cast<int>(line.size()));
+  add_screen_text(screen, "a", 1);
+  EXPECT_EQ(held(screen), line.substr(line.size() - room + 2) + "a");
 }
 
 TEST(ScreenText, WherePromptAndNameEnd) {

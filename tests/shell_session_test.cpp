@@ -259,6 +259,23 @@ TEST_P(FromBash, PromptStartsTheLineAfterTheProgram) {
   EXPECT_TRUE(session->wait_for("Wysokosc: 1.80\n$")) << session->screen();
 }
 
+// A listing at the terminal with its input from elsewhere, /dev/null or a
+// pipe, waits for no key, and bash's prompt follows its last line with no
+// empty line between, as after one that waited.
+TEST_P(FromBash, PromptFollowsAListingWhoseInputIsNoTerminal) {
+  for (const char* input : {"</dev/null", "< <(echo)"}) {
+    SCOPED_TRACE(input);
+    temp_dir dir;
+    write_file(dir.data_file(), jan);
+    auto session = GetParam().start(dir.path());
+    ASSERT_TRUE(session->wait_for("$")) << session->screen();
+    session->run_from_prompt(steplist, input);
+    int status = session->wait_status();
+    EXPECT_TRUE(exited_with(status, 0)) << status;
+    EXPECT_TRUE(shows_last(*session, "Wysokosc: 1.80\n$")) << session->screen();
+  }
+}
+
 // `>> fwrite.bin` at bash's prompt: the program says on the terminal,
 // through standard error, that it cannot open the file, waits for no key,
 // and bash's prompt comes back on a line of its own. The list stays whole.

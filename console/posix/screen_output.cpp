@@ -6,14 +6,13 @@
 // never scrolls away from it at the bottom of the window.
 //
 // Every program clears the screen first, so every character on it is one
-// the program wrote. What the programs print on a terminal passes through a
-// stream of this file's own on its way out, and the text since the clear is
-// kept. When the window changes size, or the program is continued after
-// Ctrl+Z, the window is cleared and that text drawn again, as much of it as
-// fits, the answer being typed last: whatever the terminal did with its
-// rows (reflowed them, cut them, pushed them into its scrollback) is drawn
-// over, in every terminal alike. The console's own controls are not part of
-// that text.
+// the program wrote. Every text the programs print reaches the terminal
+// through show_text here, and the text since the clear is kept. When the window
+// changes size, or the program is continued after Ctrl+Z, the window is cleared
+// and that text drawn again, as much of it as fits, the answer being typed
+// last: whatever the terminal did with its rows (reflowed them, cut them,
+// pushed them into its scrollback) is drawn over, in every terminal alike. The
+// console's own controls are not part of that text.
 #include "console/posix/screen_output.h"
 
 #include <errno.h>
@@ -31,10 +30,9 @@
 
 namespace {
 
-// The output terminal takes cursor controls: it is not a dumb one.
+// The output terminal takes cursor controls: it is not a dumb one. Then
+// the screen's text is kept, whatever the input.
 bool cursor_controls = false;
-// The programs' output passes through a stream of this file's own.
-bool following_output = false;
 
 // The screen's text since the clear, the answer being typed included.
 screen_text screen;
@@ -44,7 +42,7 @@ screen_text screen;
 volatile sig_atomic_t at_line_start = 0;
 
 void note_line_start() {
-  at_line_start = following_output && last_line_length(screen) == 0;
+  at_line_start = cursor_controls && last_line_length(screen) == 0;
 }
 
 // The answer being typed: whether one is, how many bytes of its line are
@@ -95,14 +93,6 @@ ssize_t write_all(const char* bytes, std::size_t size) {
   return static_cast<ssize_t>(size);
 }
 
-// What the programs print is kept as the screen's text on its way out.
-ssize_t write_output(const char* bytes, std::size_t size) {
-  add_screen_text(screen, bytes, static_cast<int>(size));
-  ssize_t written = write_all(bytes, size);
-  note_line_start();
-  return written;
-}
-
 // The console's own writes: controls, and text drawn again, which the
 // screen's text already holds. Collected whole, so that the terminal gets
 // them in one write, after what the program printed before them.
@@ -132,7 +122,6 @@ void add_number_controls(const char* format, int number) {
 }
 
 void write_controls() {
-  std::fflush(stdout);
   write_all(controls.bytes, static_cast<std::size_t>(controls.length));
   controls.length = 0;
   note_line_start();
@@ -210,10 +199,8 @@ void draw_screen_again(bool with_answer_start) {
 }
 
 void write_text(const char* bytes, int length) {
-  if (length <= 0)
-    return;
-  std::fwrite(bytes, 1, static_cast<std::size_t>(length), stdout);
-  std::fflush(stdout);
+  if (length > 0)
+    show_text(bytes, static_cast<std::size_t>(length));
 }
 
 void keep_answer(const char* text, int length) {
@@ -227,9 +214,8 @@ void keep_answer(const char* text, int length) {
 void mark_answer_start() {
   if (!cursor_controls)
     return;
-  std::fflush(stdout);
   int width = terminal_size().columns;
-  answer.tail_length = following_output ? prompt_tail_length(width) : 0;
+  answer.tail_length = prompt_tail_length(width);
   if (answer.tail_length > 0) {
     text_end end = end_of_text(
         answer_line_text() + answer.prompt_length - answer.tail_length,
@@ -261,38 +247,23 @@ bool redraw_answer(const char* text, int length) {
 }
 
 // The prompt of the answer, and the screen before it, drawn again after the
-// program was stopped and continued, where they are known; the answer so far
-// follows.
+// program was stopped and continued; the answer so far follows.
 void show_prompt_again() {
-  if (!cursor_controls || !following_output)
+  if (!cursor_controls)
     return;
-  std::fflush(stdout);
   cut_last_line(screen, answer.prompt_length);
   draw_screen_again(false);
 }
 
 // While no answer is typed: what the program had on the screen.
 void show_screen_again() {
-  if (cursor_controls && following_output)
+  if (cursor_controls)
     draw_screen_again(false);
 }
 
-// Where the screen's text is not known, the answer is drawn again on a line
-// of its own below: an old copy may stay above it, but what is being typed
-// shows as it will be stored.
 void redraw_after_resize() {
-  if (!cursor_controls)
-    return;
-  std::fflush(stdout);
-  if (following_output) {
+  if (cursor_controls)
     draw_screen_again(true);
-    return;
-  }
-  add_controls("\r\n");
-  answer.tail_length = 0;
-  save_answer_start(terminal_size().columns);
-  add_controls(answer.text, answer.length);
-  write_controls();
 }
 
 }  // namespace
@@ -303,43 +274,14 @@ bool start_screen_output(bool output_is_a_terminal, text_encoding encoding) {
   return cursor_controls;
 }
 
-// Standard output becomes a stream that writes through write_output, where
-// the C library can make one and lets stdout be replaced by it; elsewhere
-// prompts stay unknown, and the screen is drawn again with less.
-#if defined(__GLIBC__)
-static ssize_t write_cookie(void*, const char* bytes, std::size_t size) {
-  return write_output(bytes, size);
+// A write of more than the screen's text holds keeps its newest part.
+bool show_text(const char* bytes, std::size_t size) {
+  if (cursor_controls)
+    add_screen_text(screen, bytes, static_cast<int>(size));
+  bool written = write_all(bytes, size) == static_cast<ssize_t>(size);
+  note_line_start();
+  return written;
 }
-
-bool follow_standard_output() {
-  cookie_io_functions_t functions = {nullptr, write_cookie, nullptr, nullptr};
-  if (std::FILE* stream = fopencookie(nullptr, "w", functions)) {
-    stdout = stream;
-    following_output = true;
-  }
-  return following_output;
-}
-#elif defined(__APPLE__) || defined(__FreeBSD__)
-// Their stdout is a variable too, and funopen makes the stream. (OpenBSD's
-// and NetBSD's stdout is the address of a fixed stream, which cannot be
-// replaced.)
-static int write_cookie(void*, const char* bytes, int size) {
-  return static_cast<int>(write_output(bytes, static_cast<std::size_t>(size)));
-}
-
-bool follow_standard_output() {
-  if (std::FILE* stream =
-          funopen(nullptr, nullptr, write_cookie, nullptr, nullptr)) {
-    stdout = stream;
-    following_output = true;
-  }
-  return following_output;
-}
-#else
-bool follow_standard_output() {
-  return false;
-}
-#endif
 
 bool cursor_at_line_start() {
   return at_line_start != 0;
@@ -354,7 +296,6 @@ void clear_terminal() {
 }
 
 void begin_answer(int capacity) {
-  std::fflush(stdout);
   answer.active = true;
   answer.prompt_length = last_line_length(screen);
   answer.capacity = capacity;

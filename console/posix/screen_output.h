@@ -8,11 +8,6 @@
 // and returns it.
 bool start_screen_output(bool output_is_a_terminal, text_encoding encoding);
 
-// What the programs print passes through a stream of the screen's own, so
-// that the screen's text since the clear is known. Returns whether it does:
-// only where the C library lets stdout be replaced.
-bool follow_standard_output();
-
 // Draws the screen again, the answer being typed last, after the program
 // was stopped and continued, or after the window changed size.
 void show_screen_after_stop();

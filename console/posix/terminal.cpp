@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "console/locale_encoding.h"
@@ -24,7 +23,6 @@ bool is_pipe_or_socket(int fd) {
 // The rest of a paste under way is the program's, never the shell's, also
 // where its end mark comes a moment after the last answer.
 void finish_paste_at_exit() {
-  std::fflush(stdout);
   finish_paste();
 }
 
@@ -33,7 +31,7 @@ void finish_paste_at_exit() {
 standard_streams start_terminal() {
   text_encoding encoding = locale_encoding();
   standard_streams use = {isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1,
-                          encoding, false, false};
+                          encoding, false};
   use.output_awaited = use.output || is_pipe_or_socket(STDOUT_FILENO);
   bool cursor_controls = start_screen_output(use.output, encoding);
   restore_terminal_at_exit(use.output);
@@ -42,9 +40,7 @@ standard_streams start_terminal() {
   start_keys(encoding, enter_terminal_mode(cursor_controls));
   // Registered after the mode's own end, so that it runs before it.
   std::atexit(finish_paste_at_exit);
-  if (cursor_controls) {
-    use.screen_text_kept = follow_standard_output();
+  if (cursor_controls)
     watch_resizes();
-  }
   return use;
 }

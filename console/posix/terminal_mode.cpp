@@ -11,12 +11,12 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "console/key_reader.h"
 #include "console/posix/screen_output.h"
+#include "console/terminal.h"
 
 namespace {
 
@@ -73,10 +73,9 @@ void leave_program_mode() {
 // the programs often end just after a prompt or an echoed key. Where the
 // screen's text is not known, the line is ended whatever it holds.
 void end_screen_line() {
-  if (output_is_a_terminal && !cursor_at_line_start() &&
-      write(STDOUT_FILENO, "\n", 1) != 1) {
-    // Nothing more can be done for a screen that takes no output.
-  }
+  // Nothing more can be done for a screen that takes no output.
+  if (output_is_a_terminal && !cursor_at_line_start())
+    show_text("\n", 1);
 }
 
 void on_terminating_signal(int signal_number) {
@@ -122,7 +121,6 @@ void install_unless_ignored(int signal_number, void (*handler)(int)) {
 }
 
 void finish_terminal() {
-  std::fflush(stdout);
   end_screen_line();
   leave_program_mode();
 }

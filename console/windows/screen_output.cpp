@@ -106,6 +106,12 @@ void start_screen_output(HANDLE output, bool output_console) {
   output_is_a_console = output_console;
 }
 
+// The console keeps its own rows, and is asked where the cursor is.
+bool show_text(const char* bytes, std::size_t size) {
+  bool written = std::fwrite(bytes, 1, size, stdout) == size;
+  return std::fflush(stdout) == 0 && written;
+}
+
 void clear_terminal() {
   std::fflush(stdout);
   CONSOLE_SCREEN_BUFFER_INFO screen;
