@@ -16,8 +16,8 @@
 
 #include "console/key_reader.h"
 #include "console/line_editor.h"
+#include "console/line_reader.h"
 #include "console/output_block.h"
-#include "console/piped_lines.h"
 #include "console/terminal.h"
 
 namespace {
@@ -29,7 +29,7 @@ bool reached_the_end = false;
 bool answered_with_a_key = false;
 // The answers that come a line each: standard input where it is not a
 // terminal, and at a terminal the text of the paste under way.
-piped_reader lines;
+line_reader lines;
 
 void flush_at_exit() {
   flush_output_block();
@@ -42,7 +42,7 @@ void start_console_once() {
   if (!started) {
     started = true;
     streams = start_terminal();
-    start_piped_reader(lines, piped_input(), streams.encoding);
+    start_line_reader(lines, piped_input(), streams.encoding);
     // At a terminal, no line comes but from a paste.
     if (streams.input)
       lines.ended = true;
@@ -60,7 +60,7 @@ void before_routine() {
   // for it; where the next answer is already in the piped input, nothing
   // waits, and the output goes on gathering. Before keys from a terminal it
   // goes out in every case, as their echo then does.
-  if (streams.input || (streams.output_awaited && !piped_line_ready(lines)))
+  if (streams.input || (streams.output_awaited && !line_ready(lines)))
     flush_output_block();
 }
 
@@ -73,7 +73,7 @@ void show(const char* bytes, int length) {
 // character, as piped input answers; otherwise as typed.
 key next_terminal_key() {
   for (;;) {
-    if (piped_text_left(lines))
+    if (text_left(lines))
       return read_line_key(lines);
     key typed = read_terminal_key();
     if (typed.kind != key_kind::paste)

@@ -93,7 +93,7 @@ key read_key(key_reader& reader);
 // Reads at most room bytes of the text of a paste under way, which a
 // terminal sends between CSI 200 ~ and CSI 201 ~: 0 once it has ended, at
 // its end mark, at a pause of paste_gap_ms or when the program was
-// stopped. Its text is read as piped lines are (console/piped_lines.h).
+// stopped. Its text is read as piped lines are (console/line_reader.h).
 int read_pasted_text(key_reader& reader, char* into, int room);
 
 // Passes over the rest of a paste under way.

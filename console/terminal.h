@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "console/line_editor.h"
-#include "console/piped_lines.h"
+#include "console/line_reader.h"
 
 // What the console learned of the standard streams when it started.
 struct standard_streams {

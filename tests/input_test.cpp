@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "console/line_editor.h"
-#include "console/piped_lines.h"
+#include "console/line_reader.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ edited edit(byte_source& source, int capacity = 20,
             editing_characters editing = {}, bool needs_text = false) {
   key_reader reader = make_key_reader(source, text_encoding::utf8, editing);
   pasted_source paste(reader);
-  static piped_reader pasted;
+  static line_reader pasted;
   char text[256];
   line_editor line =
       make_line_editor(text, capacity, text_encoding::utf8, needs_text);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/piped_lines.h"
+#include "console/line_reader.h"
 #include "tests/fuzz/utf8_check.h"
 
 namespace {
@@ -66,7 +66,7 @@ class pasted_text : public block_source {
 // answers whether to add more, until that key is not y or the text ends.
 // Text after a paste's last line end, left in the answer, is ended there as
 // a typed Enter would end it.
-std::vector<std::string> people(piped_reader& reader) {
+std::vector<std::string> people(line_reader& reader) {
   std::vector<std::string> answers;
   for (;;) {
     for (int question = 0; question < 3; ++question) {
@@ -119,8 +119,8 @@ bool every_cr_doubled(const std::string& sent) {
   return any;
 }
 
-piped_reader piped;
-piped_reader pasted;
+line_reader piped;
+line_reader pasted;
 
 }  // namespace
 
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       text += static_cast<char>(data[i]);
   }
   text_blocks piped_text(text, block);
-  start_piped_reader(piped, piped_text, text_encoding::utf8);
+  start_line_reader(piped, piped_text, text_encoding::utf8);
   std::vector<std::string> from_pipe = people(piped);
 
   for (const char* line_end : {"\n", "\r", "\r\n", "\r\r"}) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/piped_lines.h"
+#include "console/line_reader.h"
 #include "tests/fuzz/utf8_check.h"
 
 namespace {
@@ -34,7 +34,7 @@ class fuzz_source : public block_source {
   std::size_t next_ = 0;
 };
 
-piped_reader reader;
+line_reader reader;
 
 // The answer that a line gives, read by the oracle: its characters but the
 // controls while they fit, and no joiner at its end, which would join
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   fuzz_source source(data + 1, size - 1, data[0] % 8 + 1);
   data += 1;
   size -= 1;
-  start_piped_reader(reader, source, text_encoding::utf8);
+  start_line_reader(reader, source, text_encoding::utf8);
   std::size_t line_start = 0;
   for (;;) {
     char buffer[24];

@@ -29,7 +29,7 @@ enum class line_ends {
   pasted_in_pairs,
 };
 
-struct piped_reader {
+struct line_reader {
   block_source* source;
   text_encoding encoding;
   line_ends ends;
@@ -41,14 +41,14 @@ struct piped_reader {
 };
 
 // Starts reading the source: standard input, or nothing at all.
-void start_piped_reader(piped_reader& reader, block_source& source,
-                        text_encoding encoding);
+void start_line_reader(line_reader& reader, block_source& source,
+                       text_encoding encoding);
 
 // Starts reading a paste from its source, which gives its text up to its
 // end. As much of it as the reader holds is read first, so that its line
 // ends are known before its first line is taken; a longer paste is read as
 // it comes, with the ends of a paste.
-void hold_paste(piped_reader& reader, block_source& paste,
+void hold_paste(line_reader& reader, block_source& paste,
                 text_encoding encoding);
 
 enum class line_read {
@@ -60,17 +60,17 @@ enum class line_read {
 // Adds the next line to what the editor holds: the printable characters
 // while they fit whole, the rest of the line dropped. A whole line is
 // finished as an answer.
-line_read read_line(piped_reader& reader, line_editor& line);
+line_read read_line(line_reader& reader, line_editor& line);
 
 // Whether the next line is read whole already, or the input has ended:
 // reading it then waits for nothing.
-bool piped_line_ready(const piped_reader& reader);
+bool line_ready(const line_reader& reader);
 
 // Whether anything is left to read: text held, or a source not at its end.
-bool piped_text_left(const piped_reader& reader);
+bool text_left(const line_reader& reader);
 
 // Reads the next line as the answer to a one-key question: its first
 // character, the rest of the line dropped. An empty line answers as Enter,
 // one that starts with a control character as that ignored key; nothing
 // left to read is the end of input. The key is marked pasted.
-key read_line_key(piped_reader& reader);
+key read_line_key(line_reader& reader);

@@ -1,5 +1,5 @@
 // Piped input read in blocks, a line an answer.
-#include "console/piped_lines.h"
+#include "console/line_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,8 @@ std::vector<std::string> piped_lines(const std::string& input) {
   for (int block = 1; block <= 9; ++block) {
     std::vector<std::string> lines;
     block_string source(input, block);
-    static piped_reader reader;
-    start_piped_reader(reader, source, text_encoding::utf8);
+    static line_reader reader;
+    start_line_reader(reader, source, text_encoding::utf8);
     for (;;) {
       char text[32];
       line_editor line = make_line_editor(text, 20);
@@ -85,8 +85,8 @@ TEST(PipedInput, OneAnswerPerLine) {
 
 TEST(PipedInput, KeyIsTheFirstCharacterOfItsLine) {
   block_string source("yes\n\nno\n\x01x\n\xC5\xBC\xC5\xBC\nY", 2);
-  static piped_reader reader;
-  start_piped_reader(reader, source, text_encoding::utf8);
+  static line_reader reader;
+  start_line_reader(reader, source, text_encoding::utf8);
   const struct {
     key_kind kind;
     std::string bytes;
@@ -149,7 +149,7 @@ std::vector<std::string> pasted_lines(const std::string& pasted) {
       make_key_reader(source, text_encoding::utf8, {0x15, 0x17, 0x04});
   EXPECT_EQ(read_key(keys).kind, key_kind::paste);
   pasted_source paste(keys);
-  static piped_reader reader;
+  static line_reader reader;
   hold_paste(reader, paste, text_encoding::utf8);
   std::vector<std::string> lines;
   for (;;) {

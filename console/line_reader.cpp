@@ -1,4 +1,4 @@
-#include "console/piped_lines.h"
+#include "console/line_reader.h"
 
 #include <cstring>
 
@@ -9,7 +9,7 @@ namespace {
 
 // Reads more of the input after what is left unread, which moves to the
 // start. False once the input has ended.
-bool read_more(piped_reader& reader) {
+bool read_more(line_reader& reader) {
   if (reader.ended)
     return false;
   int left = reader.end - reader.next;
@@ -42,7 +42,7 @@ const char* find_line_end(const char* bytes, int length, line_ends ends) {
 // The length of the line end at the reader's next byte, which
 // find_line_end found: a CR LF of a paste is one, which may need the byte
 // after the CR read first.
-int line_end_length(piped_reader& reader) {
+int line_end_length(line_reader& reader) {
   char first = reader.bytes[reader.next];
   if (first == '\n' || reader.ends == line_ends::piped)
     return 1;
@@ -55,7 +55,7 @@ int line_end_length(piped_reader& reader) {
              : 1;
 }
 
-const char* next_line_end(const piped_reader& reader) {
+const char* next_line_end(const line_reader& reader) {
   return find_line_end(reader.bytes + reader.next, reader.end - reader.next,
                        reader.ends);
 }
@@ -73,7 +73,7 @@ int plain_ascii_length(const char* bytes, int length) {
 // Plain ASCII goes in at once, a character a byte, where the block holds
 // the line's end: most answers are nothing else. The rest of the line is
 // then read as any other.
-void add_leading_ascii(piped_reader& reader, line_editor& line) {
+void add_leading_ascii(line_reader& reader, line_editor& line) {
   if (reader.encoding != text_encoding::utf8)
     return;
   const char* at = reader.bytes + reader.next;
@@ -88,7 +88,7 @@ void add_leading_ascii(piped_reader& reader, line_editor& line) {
 
 // Passes over the rest of the line, its line end included; false where the
 // input ended before a line end.
-bool drop_rest_of_line(piped_reader& reader) {
+bool drop_rest_of_line(line_reader& reader) {
   for (;;) {
     const char* line_end = next_line_end(reader);
     if (line_end != nullptr) {
@@ -128,7 +128,7 @@ bool ends_in_pairs(const char* bytes, int length) {
 
 // The input ended inside a line: a pipe's last line is an answer all the
 // same; a paste's is left in the answer, to be edited on.
-line_read end_of_text(const piped_reader& reader, line_editor& line) {
+line_read end_of_text(const line_reader& reader, line_editor& line) {
   if (reader.ends != line_ends::piped)
     return line_read::unended;
   finish_line(line);
@@ -137,8 +137,8 @@ line_read end_of_text(const piped_reader& reader, line_editor& line) {
 
 }  // namespace
 
-void start_piped_reader(piped_reader& reader, block_source& source,
-                        text_encoding encoding) {
+void start_line_reader(line_reader& reader, block_source& source,
+                       text_encoding encoding) {
   reader.source = &source;
   reader.encoding = encoding;
   reader.ends = line_ends::piped;
@@ -147,9 +147,9 @@ void start_piped_reader(piped_reader& reader, block_source& source,
   reader.ended = false;
 }
 
-void hold_paste(piped_reader& reader, block_source& paste,
+void hold_paste(line_reader& reader, block_source& paste,
                 text_encoding encoding) {
-  start_piped_reader(reader, paste, encoding);
+  start_line_reader(reader, paste, encoding);
   while (reader.end < static_cast<int>(sizeof reader.bytes) &&
          read_more(reader)) {
   }
@@ -158,7 +158,7 @@ void hold_paste(piped_reader& reader, block_source& paste,
                     : line_ends::pasted;
 }
 
-line_read read_line(piped_reader& reader, line_editor& line) {
+line_read read_line(line_reader& reader, line_editor& line) {
   if (reader.next == reader.end && !read_more(reader))
     return line_read::none;
   add_leading_ascii(reader, line);
@@ -190,15 +190,15 @@ line_read read_line(piped_reader& reader, line_editor& line) {
   return line_read::whole;
 }
 
-bool piped_line_ready(const piped_reader& reader) {
+bool line_ready(const line_reader& reader) {
   return reader.ended || next_line_end(reader) != nullptr;
 }
 
-bool piped_text_left(const piped_reader& reader) {
+bool text_left(const line_reader& reader) {
   return reader.next < reader.end || !reader.ended;
 }
 
-key read_line_key(piped_reader& reader) {
+key read_line_key(line_reader& reader) {
   key answer = make_key(key_kind::end_of_input, 0);
   if (reader.next == reader.end && !read_more(reader))
     return answer;
