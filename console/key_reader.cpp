@@ -205,9 +205,11 @@ key read_key(key_reader& reader) {
       reader.pasting = true;
       return make_key(key_kind::paste, byte);
     }
-    // An end mark outside a paste is no key either.
     if (mark == paste_mark::none)
       return make_key(key_kind::ignored, byte);
+    // An end mark is no key either. Where a paste's text was read as keys
+    // (after the last answer, say), it ends the paste.
+    reader.pasting = false;
   }
 }
 
