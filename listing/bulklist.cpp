@@ -28,8 +28,7 @@ int main(int argc, char* argv[]) {
       static_cast<int>(std::fread(table, record_size, table_capacity, file));
   std::fclose(file);
   from_file_order(table, count);
-  for (int index = 0; index < count; ++index)
-    print_person(table[index]);
+  print_people(table, count);
   show_listing();
   getch();
   return finish_listing() ? 0 : 1;

@@ -131,9 +131,12 @@ std::size_t format_person(const person_record& person, text_encoding encoding,
   return static_cast<std::size_t>(write_person(text, person, encoding) - text);
 }
 
-void print_person(const person_record& person) {
-  char* out = output_room(person_text_capacity);
-  keep_output(write_person(out, person, console_encoding()));
+void print_people(const person_record* people, int count) {
+  text_encoding encoding = console_encoding();
+  for (int index = 0; index < count; ++index) {
+    char* out = output_room(person_text_capacity);
+    keep_output(write_person(out, people[index], encoding));
+  }
 }
 
 void show_listing() {

@@ -10,21 +10,21 @@
 // 32-bit age and a height in fixed notation, which can run to 309 digits.
 constexpr std::size_t person_text_capacity = 400;
 
-// Formats one person as print_person shows it, the name read in the given
+// Formats one person as print_people shows it, the name read in the given
 // encoding, and returns the length of the text, which is not terminated.
 std::size_t format_person(const person_record& person, text_encoding encoding,
                           char (&text)[person_text_capacity]);
 
-// Prints one person as an empty line followed by its name, age and height
-// lines, exactly as printf("\nNazwa: %s\n"), printf("Wiek: %03d\n") and
+// Prints count people, each as an empty line followed by its name, age and
+// height lines, exactly as printf("\nNazwa: %s\n"), printf("Wiek: %03d\n") and
 // printf("Wysokosc: %.2lf\n") would with glibc, whatever the library: a NaN
 // shows only its sign (nan, -nan), infinity is inf or -inf. The name is shown
 // up to its terminator and never beyond its 24 bytes, with every control
 // character of the locale's encoding as "?" (see append_shown_name), so that
 // a data file cannot send commands to the terminal. The text is gathered in
 // the listing's output block, and reaches standard output when the block is
-// full or with show_listing.
-void print_person(const person_record& person);
+// full or with show_listing. The console's encoding is read once a call.
+void print_people(const person_record* people, int count);
 
 // Shows everything printed so far: standard output gets it, flushed. Comes
 // before every wait for a key and every message.

@@ -31,8 +31,7 @@ int main(int argc, char* argv[]) {
   record_blocks blocks = start_record_blocks(fileno(file));
   for (int count; (count = read_records(blocks, block, records_a_block)) > 0;) {
     from_file_order(block, count);
-    for (int index = 0; index < count; ++index)
-      print_person(block[index]);
+    print_people(block, count);
   }
   show_listing();
   getch();
