@@ -1,6 +1,7 @@
 #include "listing/print_person.h"
 
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -128,11 +129,11 @@ char* append_not_finite(char* out, double height) {
   return out + height_text_length;
 }
 
-// As "%.2lf\n": fixed notation, two decimals, correctly rounded. The heights
-// people have, from 2^-8 to below 2^10, take the shortest road: height is
-// mantissa * 2^-shift with a shift of 43 to 60, and mantissa * 100 fits
-// into 60 bits.
-char* append_height(char* out, double height, char* limit) {
+// As "%.2lf\n", exactly, in whole numbers, for the heights from 2^-8 to
+// below 2^10: height is mantissa * 2^-shift with a shift of 43 to 60, and
+// mantissa * 100 fits into 60 bits.
+[[gnu::noinline]] char* append_height_exactly(char* out, double height,
+                                              char* limit) {
   std::uint64_t bits = std::bit_cast<std::uint64_t>(height);
   std::uint64_t exponent_field = (bits >> 52) & 0x7FF;
   if (exponent_field - (1023 - 8) > 8 + 9)
@@ -142,9 +143,8 @@ char* append_height(char* out, double height, char* limit) {
   std::uint64_t shift = 1075 - exponent_field;
   std::uint64_t hundredths = mantissa * 100;
   // Adding half less one and the lowest kept bit carries into the kept bits
-  // exactly when the rest is above half, or half with the kept part odd: half
-  // to even, and no branch, since whether a height rounds up is anyone's
-  // guess.
+  // exactly when the rest is above half, or half with the kept part odd:
+  // half to even.
   std::uint64_t half = std::uint64_t{1} << (shift - 1);
   std::uint32_t rounded = static_cast<std::uint32_t>(
       (hundredths + (half - 1) + ((hundredths >> shift) & 1)) >> shift);
@@ -152,6 +152,34 @@ char* append_height(char* out, double height, char* limit) {
   out += bits >> 63;
   if (rounded >= 1000)
     return append_long_height(out, rounded);
+  std::memcpy(out, height_texts.text[rounded], sizeof height_texts.text[0]);
+  return out + height_text_length;
+}
+
+// As "%.2lf\n": fixed notation, two decimals, correctly rounded, half to
+// even. Most heights take the short road, in floating point: below 999.5,
+// 100 times the height is within 2^-44 of its exact value, and adding 2^52
+// rounds it to a whole number (no bits are left below the units), which is
+// the exact one's too unless the two lie nearer than 2^-20 to halfway
+// between whole numbers. Those, and all larger, go the exact road; so do
+// NaNs, which are never below anything.
+char* append_height(char* out, double height, char* limit) {
+  // Only where a double's sums are rounded as doubles: not in the x87's
+  // wider registers, which would round twice.
+  if constexpr (!(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1))
+    return append_height_exactly(out, height, limit);
+  constexpr double units = 0x1p52;
+  double scaled = std::fabs(height) * 100;
+  if (!(scaled < 999.5))
+    return append_height_exactly(out, height, limit);
+  double whole = scaled + units;
+  if (std::fabs(scaled - (whole - units)) > 0.5 - 0x1p-20)
+    return append_height_exactly(out, height, limit);
+  // The units of whole are the low bits of its mantissa.
+  std::uint32_t rounded =
+      static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(whole)) & 0x3FF;
+  *out = '-';
+  out += std::signbit(height);
   std::memcpy(out, height_texts.text[rounded], sizeof height_texts.text[0]);
   return out + height_text_length;
 }
