@@ -1,18 +1,26 @@
-/* The floor of an entry program fed through a pipe: standard input read
- * with read() in 64 KiB blocks and cut into lines in place, at most 20 bytes
- * of the name kept, the age read with strtol and the height with strtod,
- * and each person's record written with one write(). The four prompts go
- * out as any C program's output that nobody waits for: fwrite of the text,
- * its length known when built, into standard output's 64 KiB buffer, which
- * is written when it fills and at the end, never flushed between. With
- * --table it gathers at most 20 people and writes them with one write() at
- * the end, as bulkentry does. Input that ends at a name prompt stores nobody
- * more. */
+/* The floor of an entry program fed through a pipe: the least a C program
+ * does to store the same data file as stepentry (with --table, bulkentry)
+ * and write the same output, on answers that need none of the programs'
+ * rules: names of printable ASCII of at most 20 bytes, whole ages, heights
+ * with a decimal point, and y or n. Standard input is read with read() in
+ * 64 KiB blocks and cut into lines in place, the name copied, the age read
+ * with strtol and the height with strtod, and each person's record written
+ * with one write(); with --table at most 20 people are gathered and written
+ * with one write() at the end, as bulkentry does. Input that ends at a name
+ * prompt stores nobody more.
+ *
+ * How the four prompts reach standard output is the form, chosen when the
+ * program is compiled:
+ *
+ *   FORM_CONSTANT  copied into a 64 KiB block with a copy of a length known
+ *                  when compiled, the block written with write() when full
+ *                  and at the end: as output that nobody waits for;
+ *   FORM_MEMCPY    the same, copied with the C library's memcpy;
+ *   FORM_WRITE     each written with a write() of its own, as it comes. */
 #define _POSIX_C_SOURCE 200809L
 #include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -42,8 +50,48 @@ static int write_all(int fd, const void* data, size_t size) {
   return 0;
 }
 
+#if !defined(FORM_CONSTANT) && !defined(FORM_MEMCPY) && !defined(FORM_WRITE)
+#error "Compile with -DFORM_CONSTANT, -DFORM_MEMCPY or -DFORM_WRITE"
+#endif
+
+#if defined(FORM_WRITE)
+
+#define PROMPT(text) write_all(STDOUT_FILENO, text, sizeof text - 1)
+
+static int finish_output(void) {
+  return 0;
+}
+
+#else
+
+static char out[1 << 16];
+static size_t used;
+
+static int finish_output(void) {
+  int result = write_all(STDOUT_FILENO, out, used);
+  used = 0;
+  return result;
+}
+
+#if defined(FORM_MEMCPY)
+/* Called through a pointer the compiler cannot see through, so that every
+ * copy is the library's. */
+static void* (*volatile copy)(void*, const void*, size_t) = memcpy;
+#else
+#define copy memcpy
+#endif
+
+static void prompt(const char* text, size_t length) {
+  if (sizeof out - used < length)
+    finish_output();
+  copy(out + used, text, length);
+  used += length;
+}
+
 /* The prompt's length is known when it is built. */
-#define PROMPT(text) fwrite(text, 1, sizeof text - 1, stdout)
+#define PROMPT(text) prompt(text, sizeof text - 1)
+
+#endif
 
 /* The next line, terminated where its line end was, and its length; NULL at
  * the end of the input. */
@@ -87,8 +135,6 @@ int main(int argc, char** argv) {
   static struct person table[20];
   int capacity = argc > 1 && strcmp(argv[1], "--table") == 0 ? 20 : 0;
   int count = 0;
-  static char out[1 << 16];
-  setvbuf(stdout, out, _IOFBF, sizeof out);
   int fd = open("fwrite.bin", O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0)
     return 1;
@@ -118,5 +164,5 @@ int main(int argc, char** argv) {
   if (capacity > 0 &&
       write_all(fd, table, sizeof table[0] * (size_t)count) != 0)
     return 1;
-  return close(fd) == 0 && fflush(stdout) == 0 ? 0 : 1;
+  return close(fd) == 0 && finish_output() == 0 ? 0 : 1;
 }

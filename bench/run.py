@@ -1,20 +1,15 @@
 #!/usr/bin/env python3
 """Measures the four programs against their floors, in one run.
 
-Builds the release preset (static programs) and the package preset (as the
-Debian package links them), builds the floors (bench/*_floor.c, the least a
-C program can do for the same result) and the typical C programs beside
-them with the flags CMake gave the programs in each build, and measures,
-on one processor: wall and CPU time as the median of several rounds with
-the spread, the ratios of commands run in turn in the same rounds, valgrind's
-instruction counts, which do not vary, and the writes a piped entry run
-makes to its output. bench/README.md says what each row compares.
+bench/README.md says what it builds, what it measures and how, and what
+each row compares.
 
     python3 bench/run.py [--cpu N]
 
 --cpu names the processor to run on; otherwise the one least busy now.
 """
 import argparse
+import hashlib
 import os
 import re
 import shlex
@@ -35,14 +30,27 @@ PROGRAMS = ["stepentry", "bulkentry", "steplist", "bulklist"]
 
 LISTING_SIZES = [1_000, 100_000, 1_000_000]
 COUNTED_RECORDS = 100_000
-CPU_RECORDS = 10_000_000
+CPU_RECORDS = [1_000_000, 10_000_000]
 ENTRY_PEOPLE = 100_000
 # bulkentry takes at most this many people a run.
 BULK_RUN = 20
 # Rounds of each timing: the short commands, the long ones, and the starts,
 # which are shortest and vary most.
-ROUNDS = {"short": 21, "long": 5, "start": 51}
+ROUNDS = {"short": 21, "long": 7, "start": 51}
 LONG_RECORDS = 1_000_000
+
+# The forms of each floor, as its source names them (FORM_...), and what
+# each does.
+FLOOR_FORMS = {
+    "listing_floor": {
+        "constant": "copies of lengths known when compiled",
+        "memcpy": "the C library's memcpy",
+        "writev": "writev() of the pieces where they lie"},
+    "entry_floor": {
+        "constant": "prompts copied with lengths known when compiled",
+        "memcpy": "prompts copied with the C library's memcpy",
+        "write": "a write() for each prompt"},
+}
 
 # The answers that the entry programs are fed: names of every kind of byte
 # (UTF-8 of one to four bytes, combining marks, emoji sequences, 8-bit
@@ -67,6 +75,21 @@ HEIGHTS = [b"1.8", b"1,85", b"-0,5", b"1.75", b"1,8m", b"abc", b"", b"1e3",
            b"1e400", b"4.9e-324", b"0,0", b"+2,05", b"1.8\r"]
 # Only the first byte of the answer counts.
 MORE = [b"y", b"yes", b"y\r", b"ytak"]
+# Answers that need none of the programs' rules, which the floors store as
+# the programs do: printable ASCII names that stay within 20 bytes with
+# their number, whole ages, heights with a point, y.
+PLAIN = {"names": [b"Jan", b"Anna Nowak", b"Zofia", b"Piotr Nowicki",
+                   b"Ola"],
+         "ages": [b"42", b"7", b"18", b"65", b"0", b"120", b"33"],
+         "heights": [b"1.8", b"1.85", b"1.75", b"0.5", b"2", b"1.654",
+                     b"1.2"],
+         "more": [b"y"]}
+MIXED = {"names": NAMES, "ages": AGES, "heights": HEIGHTS, "more": MORE}
+
+
+def suffixed(name, build):
+    """The name of a program or helper of a build, as the rows give it."""
+    return name if build == "release" else name + " (package)"
 
 
 # Building -----------------------------------------------------------------
@@ -133,41 +156,62 @@ def imports_object(output, symbols, flags):
 
 def build():
     """Builds both presets and the C programs measured beside them; returns
-    the helpers' paths by name, each floor and typical program once for the
-    release flags and once, named "... (package)", for the package's."""
+    the helpers' paths by name, each typical program and empty program once
+    for the release flags and once, named "... (package)", for the
+    package's, and the floors (see floors_of)."""
     for preset in BUILDS:
         subprocess.run(["cmake", "--preset", preset], cwd=ROOT, check=True,
                        stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", "--preset", preset], cwd=ROOT,
                        check=True, stdout=subprocess.DEVNULL)
     os.makedirs(HELPERS, exist_ok=True)
-    helpers = {"measure": os.path.join(HELPERS, "measure")}
+    helpers = {"measure": os.path.join(HELPERS, "measure"), "floors": {}}
     compile_c(helpers["measure"], os.path.join(BENCH, "measure.c"), ["-O2"])
     for build_name, build_dir in BUILDS.items():
         flags = build_flags(build_dir)
-        suffix = "" if build_name == "release" else " (package)"
-        for source in ["listing_floor", "entry_floor", "read_write_loop",
-                       "entry_loop", "empty"]:
+        for source in ["read_write_loop", "entry_loop", "empty"]:
             path = os.path.join(HELPERS, source + "-" + build_name)
             compile_c(path, os.path.join(BENCH, source + ".c"), flags)
-            helpers[source + suffix] = path
+            helpers[suffixed(source, build_name)] = path
+        # The floors of the release build are built both ways, and the
+        # better is the floor.
+        flag_sets = ({"release flags": flags, "-O2 -static": ["-O2", "-static"]}
+                     if build_name == "release" else {"package flags": flags})
+        imports = {}
         if build_name == "package":
             for name in PROGRAMS:
-                imports = imports_object(
+                imports[name] = imports_object(
                     os.path.join(HELPERS, "imports-of-%s.o" % name),
                     imported_symbols(os.path.join(build_dir, name)), flags)
                 path = os.path.join(HELPERS, "empty-like-" + name)
                 compile_c(path, os.path.join(BENCH, "empty.c"), flags,
-                          [imports])
+                          [imports[name]])
                 helpers["empty like " + name] = path
-                # A run of bulkentry's is mostly its start: its floor
-                # starts as it does.
-                if name == "bulkentry":
-                    path = os.path.join(HELPERS, "entry_floor-like-" + name)
-                    compile_c(path, os.path.join(BENCH, "entry_floor.c"),
-                              flags, [imports])
-                    helpers["entry_floor like " + name] = path
+        for source, forms in FLOOR_FORMS.items():
+            for form in forms:
+                for flag_name, flag_list in flag_sets.items():
+                    # A run of bulkentry's is mostly its start: the package's
+                    # entry floor starts as it does.
+                    objects = ([imports["bulkentry"]]
+                               if source == "entry_floor" and imports else [])
+                    path = os.path.join(HELPERS, "%s-%s-%s" % (
+                        source, form, flag_name.replace(" ", "")))
+                    compile_c(path, os.path.join(BENCH, source + ".c"),
+                              flag_list + ["-DFORM_" + form.upper()], objects)
+                    helpers["floors"].setdefault(
+                        (source, build_name), {})[(form, flag_name)] = path
     return helpers
+
+
+def floors_of(helpers, source, build, form=None):
+    """A floor's builds, {(form, flags): path}, of one form where given."""
+    return {key: path for key, path in helpers["floors"][source, build].items()
+            if form is None or key[0] == form}
+
+
+def floor_label(source, key):
+    form, flags = key
+    return "floor: %s, %s" % (FLOOR_FORMS[source][form], flags)
 
 
 def program(name, build="release"):
@@ -186,15 +230,17 @@ def write_data_file(path, count):
                 for i in range(start, min(count, start + 100_000))))
 
 
-def entry_answers(count):
-    """count people's answers, each of them different, the last answering
-    no to the question whether to add more."""
+def entry_answers(count, kinds):
+    """count people's answers of the kinds given (PLAIN or MIXED), each of
+    them different, the last answering no to the question whether to add
+    more."""
     people = []
     for i in range(count):
-        more = MORE[i % len(MORE)] if i + 1 < count else b"n"
+        more = kinds["more"][i % len(kinds["more"])] if i + 1 < count else b"n"
         people.append(b"%s%d\n%s\n%s\n%s\n" % (
-            NAMES[i % len(NAMES)], i, AGES[i % len(AGES)],
-            HEIGHTS[i % len(HEIGHTS)], more))
+            kinds["names"][i % len(kinds["names"])], i,
+            kinds["ages"][i % len(kinds["ages"])],
+            kinds["heights"][i % len(kinds["heights"])], more))
     return b"".join(people)
 
 
@@ -208,10 +254,6 @@ def folder_with(work, name, records=None):
     return folder
 
 
-def records_in(folder):
-    return os.path.getsize(os.path.join(folder, "fwrite.bin")) // 40
-
-
 # Running ------------------------------------------------------------------
 
 class Bench:
@@ -220,10 +262,11 @@ class Bench:
     def __init__(self, helpers):
         self.helpers = helpers
         self.times = []    # (section, label, [(wall, cpu, peak kB)])
-        self.ratios = []   # (section, label, [wall ratio], [cpu ratio])
+        self.ratios = []   # (section, label, [wall ratio], [cpu ratio], least)
         self.counts = []   # (section, label, instructions, per, unit, floor)
         self.writes = []   # (label, writes, people)
-        self.notes = []
+        self.compared = []  # (what, label, same)
+        self.chosen = []   # (floor, label, least CPU seconds, same, chosen)
 
     def run_once(self, command, cwd, stdin_bytes=None,
                  stdout_path=os.devnull, repeat=1):
@@ -244,27 +287,67 @@ class Bench:
         wall, cpu, peak = child.stderr.decode().split()[-3:]
         return float(wall), float(cpu), int(peak)
 
-    def in_turn(self, section, commands, cwd, rounds, **kwargs):
-        """Runs each of the named commands once a round, in turn, after a
-        round that is not counted, so that a change in the machine's speed
-        touches all of them alike; adds their rows and returns each name's
-        runs."""
+    def in_turn(self, section, commands, cwd, rounds, inputs=None, **kwargs):
+        """Runs each of the commands, {name: (label, command)}, once a
+        round, in turn, after a round that is not counted, so that a change
+        in the machine's speed touches all of them alike; adds their rows
+        and returns each name's runs. inputs, where given, feeds some of
+        them {name: input} of their own."""
         results = {name: [] for name in commands}
         for round_number in range(rounds + 1):
-            for name, command in commands.items():
-                result = self.run_once(command, cwd, **kwargs)
+            for name, (_, command) in commands.items():
+                fed = dict(kwargs)
+                if inputs is not None and name in inputs:
+                    fed["stdin_bytes"] = inputs[name]
+                result = self.run_once(command, cwd, **fed)
                 if round_number > 0:
                     results[name].append(result)
-        for name, runs in results.items():
-            self.times.append((section, name, runs))
+        for name, (label, _) in commands.items():
+            self.times.append((section, label, results[name]))
         return results
 
-    def ratio(self, section, label, runs, floor_runs):
+    def ratio(self, section, label, runs, floor_runs, same=True):
         """The ratio of two commands measured in the same rounds, round by
-        round, for wall and CPU time."""
-        self.ratios.append((section, label,
-                            [a[0] / b[0] for a, b in zip(runs, floor_runs)],
-                            [a[1] / b[1] for a, b in zip(runs, floor_runs)]))
+        round, for wall and CPU time, and of their least CPU times; where
+        the two did not do the same work, that is said instead."""
+        if not same:
+            self.ratios.append((section, label, None, None, None))
+            return
+        self.ratios.append((
+            section, label, [a[0] / b[0] for a, b in zip(runs, floor_runs)],
+            [a[1] / b[1] for a, b in zip(runs, floor_runs)],
+            min(a[1] for a in runs) / min(b[1] for b in floor_runs)))
+
+    def produced(self, command, cwd, stdin_bytes):
+        """Runs the command once; returns digests of what it wrote to
+        standard output and of the data file it left."""
+        output = hashlib.sha256()
+        with tempfile.TemporaryFile() as answers:
+            answers.write(stdin_bytes or b"")
+            answers.seek(0)
+            with subprocess.Popen(command, cwd=cwd, stdin=answers,
+                                  stdout=subprocess.PIPE) as child:
+                for block in iter(lambda: child.stdout.read(1 << 20), b""):
+                    output.update(block)
+        if child.returncode != 0:
+            sys.exit("%s failed" % command)
+        data = hashlib.sha256()
+        with open(os.path.join(cwd, "fwrite.bin"), "rb") as stored:
+            for block in iter(lambda: stored.read(1 << 20), b""):
+                data.update(block)
+        return output.digest(), data.digest()
+
+    def same_work(self, what, reference, others, cwd, stdin_bytes=None):
+        """Whether each of the other commands, {name: (label, command)},
+        writes the same output and leaves the same data file as the
+        reference command, byte for byte, fed the same; adds the rows and
+        returns {name: same}."""
+        expected = self.produced(reference, cwd, stdin_bytes)
+        same = {}
+        for name, (label, command) in others.items():
+            same[name] = self.produced(command, cwd, stdin_bytes) == expected
+            self.compared.append((what, label, same[name]))
+        return same
 
     def instructions(self, command, cwd, stdin_bytes=None):
         """The instructions the whole process runs with its output going to
@@ -285,32 +368,43 @@ class Bench:
                      % (command, child.stderr.decode()))
         return int(found.group(1))
 
-    def count(self, section, label, command, floor, cwd, per, unit,
-              stdin_bytes=None, check=None):
-        """Counts a command's instructions and its floor's, fed the same,
-        and adds the row; check, where given, is called after each run."""
-        counts = []
-        for counted in (command, floor):
-            counts.append(self.instructions(counted, cwd, stdin_bytes))
-            if check is not None:
-                check(counted)
-        if None not in counts:
-            self.counts.append((section, label, counts[0], per, unit,
-                                counts[1]))
-        return counts
+    def count(self, section, label, command, floors, cwd, per, unit,
+              stdin_bytes=None, same=True, floor_input=None):
+        """Counts a command's instructions and each of its floor's builds',
+        [(label, command)], fed the same (or floor_input where given), and
+        adds the row against the least, named; returns the two counts and
+        the least's label, or None where they were not counted or did not
+        do the same work."""
+        counted = self.instructions(command, cwd, stdin_bytes)
+        if floor_input is None:
+            floor_input = stdin_bytes
+        floor_counts = [(self.instructions(floor, cwd, floor_input),
+                         floor_label)
+                        for floor_label, floor in floors]
+        if counted is None or None in [c for c, _ in floor_counts]:
+            return None
+        least, least_label = min(floor_counts)
+        if len(floors) > 1:
+            label += " (the floor's best build: %s)" % least_label
+        self.counts.append((section, label, counted, per, unit,
+                            least if same else None))
+        return (counted, least, least_label) if same else None
 
-    def output_writes(self, command, cwd, stdin_bytes):
+    def output_writes(self, command, cwd, stdin_path):
         """The write calls the command makes to its standard output, a pipe
-        to cat, as strace sees them; None without strace."""
+        to cat, fed from the file (so that what is waiting to be read does
+        not hang on how fast a feeder fills a pipe), as strace sees them;
+        None without strace."""
         if shutil.which("strace") is None:
             return None
         with tempfile.TemporaryDirectory() as scratch:
             log = os.path.join(scratch, "strace.log")
-            child = subprocess.run(
-                ["sh", "-c", '"$@" | cat >/dev/null', "sh", "strace", "-o",
-                 log, "-e", "trace=write", "-e", "signal=none"] + command,
-                cwd=cwd, input=stdin_bytes, stdout=subprocess.DEVNULL,
-                stderr=subprocess.PIPE)
+            with open(stdin_path, "rb") as answers:
+                child = subprocess.run(
+                    piped_to_cat(["strace", "-o", log, "-e", "trace=write",
+                                  "-e", "signal=none"] + command),
+                    cwd=cwd, stdin=answers, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.PIPE)
             if child.returncode != 0:
                 sys.exit("%s failed under strace: %s"
                          % (command, child.stderr.decode()))
@@ -325,183 +419,241 @@ def piped_to_cat(command):
 
 # The measurements ---------------------------------------------------------
 
+def fastest_floor(bench, source, reference, cwd, rounds, stdin_bytes=None):
+    """The build of a floor's every form and flags that does the reference
+    command's work and takes the least CPU time on this machine, in rounds
+    run in turn; returns its (form, flags)."""
+    floors = floors_of(bench.helpers, source, "release")
+    commands = {key: (floor_label(source, key), [path])
+                for key, path in floors.items()}
+    same = bench.same_work(source, reference, commands, cwd, stdin_bytes)
+    alike = {key: commands[key] for key in commands if same[key]}
+    if not alike:
+        sys.exit("no form of %s does the work of %s" % (source, reference))
+    results = bench.in_turn("%s: each form and build" % source, alike, cwd,
+                            rounds, stdin_bytes=stdin_bytes)
+    least = {key: min(run[1] for run in runs) for key, runs in results.items()}
+    best = min(least, key=least.get)
+    for key, (label, _) in commands.items():
+        bench.chosen.append((source, label, least.get(key), same[key],
+                             key == best))
+    return best
+
+
 def measure_listing(bench, work):
-    """steplist at each size against its floor, cat of its own listing, a
-    typical C program and a Python lister; bulklist against cat of the same
-    20 people's text; instructions a record at COUNTED_RECORDS."""
+    """The listing floor's fastest form; steplist at each size against it,
+    cat of its own listing, a typical C program and a Python lister;
+    bulklist against cat of the same 20 people's text; instructions a
+    record at COUNTED_RECORDS; CPU time at CPU_RECORDS."""
     helpers = bench.helpers
+    steplist = [program("steplist")]
+    folders = {size: folder_with(work, "list-%d" % size, size)
+               for size in sorted(set(LISTING_SIZES + CPU_RECORDS))}
+    form, flags = fastest_floor(bench, "listing_floor", steplist,
+                                folders[LONG_RECORDS], ROUNDS["long"])
+    floor = [floors_of(helpers, "listing_floor", "release")[form, flags]]
+    floor_name = floor_label("listing_floor", (form, flags))
     for size in LISTING_SIZES:
-        folder = folder_with(work, "list-%d" % size, size)
+        folder = folders[size]
         listing = os.path.join(folder, "listing.txt")
-        bench.run_once([program("steplist")], folder, stdout_path=listing)
-        per_record = str(round(os.path.getsize(listing) / size))
+        bench.run_once(steplist, folder, stdout_path=listing)
         section = "listing %d records, output to a file" % size
         commands = {
-            "steplist": [program("steplist")],
-            "floor: read() of record blocks, %s fixed bytes a record"
-            % per_record: [helpers["listing_floor"], per_record],
-            "cat of the same listing": ["cat", listing],
-            "a typical C program: fread and fwrite a record":
-                [helpers["read_write_loop"]],
-            "a Python lister": [sys.executable,
-                                os.path.join(BENCH, "python_lister.py")],
+            "steplist": ("steplist", steplist),
+            "floor": (floor_name, floor),
+            "cat": ("cat of the same listing", ["cat", listing]),
+            "typical": ("a typical C program: fread and printf a record",
+                        [helpers["read_write_loop"]]),
+            "python": ("a Python lister",
+                       [sys.executable,
+                        os.path.join(BENCH, "python_lister.py")]),
         }
-        names = list(commands)
+        same = bench.same_work(
+            section, steplist,
+            {name: commands[name] for name in ["floor", "typical", "python"]},
+            folder)
         results = bench.in_turn(
             section, commands, folder,
             ROUNDS["long" if size >= LONG_RECORDS else "short"],
             stdout_path=os.path.join(folder, "out.txt"))
         step = results["steplist"]
-        bench.ratio(section, "steplist / floor", step, results[names[1]])
-        bench.ratio(section, "steplist / cat", step, results[names[2]])
-        bench.ratio(section, "typical C program / floor", results[names[3]],
-                    results[names[1]])
-        bench.ratio(section, "Python lister / steplist", results[names[4]],
-                    step)
+        bench.ratio(section, "steplist / floor", step, results["floor"],
+                    same["floor"])
+        bench.ratio(section, "steplist / cat", step, results["cat"])
+        bench.ratio(section, "typical C program / floor", results["typical"],
+                    results["floor"], same["typical"] and same["floor"])
+        bench.ratio(section, "Python lister / steplist", results["python"],
+                    step, same["python"])
         if size == COUNTED_RECORDS:
             for build in BUILDS:
-                suffix = "" if build == "release" else " (package)"
+                builds = floors_of(helpers, "listing_floor", build, form)
                 bench.count("listing, instructions a record",
-                            "steplist%s / floor" % suffix,
+                            suffixed("steplist", build) + " / floor",
                             [program("steplist", build)],
-                            [helpers["listing_floor" + suffix], per_record],
+                            [(key[1], [path]) for key, path in builds.items()],
                             folder, size, "a record")
         os.remove(listing)
+    for size in CPU_RECORDS:
+        folder = folders[size]
+        commands = {"steplist": ("steplist", steplist),
+                    "floor": (floor_name, floor)}
+        same = bench.same_work("listing %d records" % size, steplist,
+                               {"floor": commands["floor"]}, folder)["floor"]
+        for where, wrap, path in [
+                ("/dev/null", list, os.devnull),
+                ("a file", list, os.path.join(folder, "out.txt")),
+                ("a pipe to cat", piped_to_cat, os.devnull)]:
+            section = "listing %d records, output to %s" % (size, where)
+            results = bench.in_turn(
+                section, {name: (label, wrap(command))
+                          for name, (label, command) in commands.items()},
+                folder, ROUNDS["long"], stdout_path=path)
+            bench.ratio(section, "steplist / floor", results["steplist"],
+                        results["floor"], same)
     folder = folder_with(work, "list-%d" % BULK_RUN, BULK_RUN)
     listing = os.path.join(folder, "listing.txt")
     bench.run_once([program("bulklist")], folder, stdout_path=listing)
     section = ("bulklist, %d people (all it can list): start-up is most of "
                "it" % BULK_RUN)
     results = bench.in_turn(section, {
-        "bulklist": [program("bulklist")],
-        "cat of the same people's text": ["cat", listing]},
+        "bulklist": ("bulklist", [program("bulklist")]),
+        "cat": ("cat of the same people's text", ["cat", listing])},
         folder, ROUNDS["short"], stdout_path=os.path.join(folder, "out.txt"))
     bench.ratio(section, "bulklist / cat", results["bulklist"],
-                results["cat of the same people's text"])
+                results["cat"])
+    for folder in folders.values():
+        shutil.rmtree(folder)
 
 
-def measure_long_listing(bench, work):
-    """steplist's CPU time at CPU_RECORDS records against its floor, to
-    /dev/null and to a file."""
-    folder = folder_with(work, "list-long", CPU_RECORDS)
-    with subprocess.Popen([program("steplist")], cwd=folder,
-                          stdin=subprocess.DEVNULL,
-                          stdout=subprocess.PIPE) as lister:
-        length = sum(len(block) for block in iter(
-            lambda: lister.stdout.read(1 << 20), b""))
-    per_record = str(round(length / CPU_RECORDS))
-    commands = {"steplist": [program("steplist")],
-                "floor": [bench.helpers["listing_floor"], per_record]}
-    for where, path in [("/dev/null", os.devnull),
-                        ("a file", os.path.join(folder, "out.txt"))]:
-        section = "listing %d records, output to %s" % (CPU_RECORDS, where)
-        results = bench.in_turn(section, commands, folder, ROUNDS["long"],
-                                stdout_path=path)
-        bench.ratio(section, "steplist / floor", results["steplist"],
-                    results["floor"])
-    os.remove(os.path.join(folder, "out.txt"))
+def count_writes(bench, work, folder, feed, people, what, commands):
+    """The writes of each of the commands, {name: command}, fed the answers
+    from a file."""
+    answers = os.path.join(work, "answers")
+    with open(answers, "wb") as stored:
+        stored.write(feed)
+    for name, command in commands.items():
+        bench.writes.append(("%s, %s" % (name, what),
+                             bench.output_writes(command, folder, answers),
+                             people))
 
 
 def measure_stepentry(bench, work):
-    """stepentry fed ENTRY_PEOPLE people through a pipe, output to
-    /dev/null and to a pipe, against its floor and a typical C program;
-    instructions a person; writes to its output when that is a pipe."""
+    """The entry floor's fastest form; stepentry fed ENTRY_PEOPLE people
+    with plain answers through a pipe, output to /dev/null and to a pipe,
+    against it and a typical C program, and on mixed answers against itself
+    on plain ones; instructions a person; writes to its output when that
+    is a pipe, fed from a file."""
     helpers = bench.helpers
     folder = folder_with(work, "stepentry")
-    feed = entry_answers(ENTRY_PEOPLE)
-
-    def stored_all(command):
-        if records_in(folder) != ENTRY_PEOPLE:
-            sys.exit("%s stored %d people of %d" % (
-                command, records_in(folder), ENTRY_PEOPLE))
-
-    floor = [helpers["entry_floor"]]
+    plain = entry_answers(ENTRY_PEOPLE, PLAIN)
+    mixed = entry_answers(ENTRY_PEOPLE, MIXED)
+    stepentry = [program("stepentry")]
+    form, flags = fastest_floor(bench, "entry_floor", stepentry, folder,
+                                ROUNDS["long"], stdin_bytes=plain)
+    floor = [floors_of(helpers, "entry_floor", "release")[form, flags]]
+    commands = {
+        "stepentry": ("stepentry", stepentry),
+        "floor": (floor_label("entry_floor", (form, flags)), floor),
+        "typical": ("a typical C program: getline, printf, fwrite and "
+                    "fflush", [helpers["entry_loop"]])}
+    section = "stepentry fed %d people, plain answers" % ENTRY_PEOPLE
+    same = bench.same_work(
+        section, stepentry,
+        {name: commands[name] for name in ["floor", "typical"]}, folder,
+        plain)
     for where, wrap in [("/dev/null", list), ("a pipe to cat", piped_to_cat)]:
-        section = "stepentry fed %d people, output to %s" % (ENTRY_PEOPLE,
-                                                              where)
-        results = bench.in_turn(section, {
-            "stepentry": wrap([program("stepentry")]),
-            "floor: read() of 64 KiB, write() a record": wrap(floor),
-            "a typical C program: getline, printf, fwrite and fflush":
-                wrap([helpers["entry_loop"]])},
-            folder, ROUNDS["long"], stdin_bytes=feed)
-        names = list(results)
+        section = ("stepentry fed %d people, plain answers, output to %s"
+                   % (ENTRY_PEOPLE, where))
+        results = bench.in_turn(
+            section, {name: (label, wrap(command))
+                      for name, (label, command) in commands.items()},
+            folder, ROUNDS["long"], stdin_bytes=plain)
         bench.ratio(section, "stepentry / floor", results["stepentry"],
-                    results[names[1]])
-        bench.ratio(section, "typical C program / floor", results[names[2]],
-                    results[names[1]])
+                    results["floor"], same["floor"])
+        bench.ratio(section, "typical C program / floor", results["typical"],
+                    results["floor"], same["typical"] and same["floor"])
+    section = ("stepentry fed %d people, output to /dev/null: what its rules "
+               "cost" % ENTRY_PEOPLE)
+    results = bench.in_turn(section, {
+        "mixed": ("stepentry, answers of every kind", stepentry),
+        "plain": ("stepentry, plain answers", stepentry)},
+        folder, ROUNDS["long"], inputs={"mixed": mixed, "plain": plain})
+    bench.ratio(section, "answers of every kind / plain ones",
+                results["mixed"], results["plain"])
+    counted = "entry fed through a pipe, instructions a person"
     for build in BUILDS:
-        suffix = "" if build == "release" else " (package)"
-        bench.count("entry fed through a pipe, instructions a person",
-                    "stepentry%s / floor" % suffix,
-                    [program("stepentry", build)],
-                    [helpers["entry_floor" + suffix]], folder, ENTRY_PEOPLE,
-                    "a person", stdin_bytes=feed, check=stored_all)
-    for name, command in [("stepentry", [program("stepentry")]),
-                          ("floor", floor)]:
-        bench.writes.append(("%s, %d people" % (name, ENTRY_PEOPLE),
-                             bench.output_writes(command, folder, feed),
-                             ENTRY_PEOPLE))
+        builds = floors_of(helpers, "entry_floor", build, form)
+        command = [program("stepentry", build)]
+        bench.count(counted, suffixed("stepentry", build) + " / floor",
+                    command, [(key[1], [path]) for key, path in builds.items()],
+                    folder, ENTRY_PEOPLE, "a person", stdin_bytes=plain,
+                    same=same["floor"])
+        bench.count(counted, suffixed("stepentry", build)
+                    + ", answers of every kind / plain ones (what the rules "
+                    "cost)", command, [("plain", command)], folder,
+                    ENTRY_PEOPLE, "a person", stdin_bytes=mixed,
+                    floor_input=plain)
+    count_writes(bench, work, folder, plain, ENTRY_PEOPLE, "%d people"
+                 % ENTRY_PEOPLE, {"stepentry": stepentry, "floor": floor})
+    return form, flags
 
 
-def measure_bulkentry(bench, work):
-    """bulkentry: runs of BULK_RUN people against its floor, which gathers
-    as many and writes them at once; the run's instructions, and a person's
-    with the start-up left out; writes to its output when that is a
-    pipe."""
+def measure_bulkentry(bench, work, floor_key):
+    """bulkentry: runs of BULK_RUN people with plain answers against the
+    entry floor's --table, which gathers as many and writes them at once;
+    the run's instructions, and a person's with the start-up left out;
+    writes to its output when that is a pipe, fed from a file."""
     helpers = bench.helpers
     folder = folder_with(work, "bulkentry")
-    feed = entry_answers(BULK_RUN)
+    feed = entry_answers(BULK_RUN, PLAIN)
     runs = ENTRY_PEOPLE // BULK_RUN
-    floor = [helpers["entry_floor"], "--table"]
+    bulkentry = [program("bulkentry")]
+    builds = {build: [(key[1], [path, "--table"]) for key, path in
+                      floors_of(helpers, "entry_floor", build,
+                                floor_key[0]).items()]
+              for build in BUILDS}
+    # Timed in the form and build that was fastest for stepentry's work.
+    floor = [floors_of(helpers, "entry_floor", "release")[floor_key],
+             "--table"]
+    commands = {
+        "bulkentry": ("bulkentry", bulkentry),
+        "floor": (floor_label("entry_floor", floor_key) + ", --table", floor),
+        "typical": ("a typical C program: getline, printf, one fwrite",
+                    [helpers["entry_loop"], "--table"])}
+    same = bench.same_work(
+        "bulkentry, a run of %d" % BULK_RUN, bulkentry,
+        {name: commands[name] for name in ["floor", "typical"]}, folder, feed)
     # Output to a pipe is counted in writes below: timed, a shell and cat
     # would start with every run.
     section = ("bulkentry fed %d people in runs of %d, output to /dev/null "
                "(each run's start-up counts)" % (ENTRY_PEOPLE, BULK_RUN))
-    results = bench.in_turn(section, {
-        "bulkentry": [program("bulkentry")],
-        "floor: gathers %d, one write()" % BULK_RUN: floor,
-        "a typical C program: getline, printf, one fwrite":
-            [helpers["entry_loop"], "--table"]},
-        folder, ROUNDS["long"], stdin_bytes=feed, repeat=runs)
-    names = list(results)
+    results = bench.in_turn(section, commands, folder, ROUNDS["long"],
+                            stdin_bytes=feed, repeat=runs)
     bench.ratio(section, "bulkentry / floor", results["bulkentry"],
-                results[names[1]])
-    bench.ratio(section, "typical C program / floor", results[names[2]],
-                results[names[1]])
-
-    def stored(people):
-        def check(command):
-            if records_in(folder) != people:
-                sys.exit("%s stored %d people of %d" % (
-                    command, records_in(folder), people))
-        return check
-
+                results["floor"], same["floor"])
+    bench.ratio(section, "typical C program / floor", results["typical"],
+                results["floor"], same["typical"] and same["floor"])
+    counted = "entry fed through a pipe, instructions a person"
     for build in BUILDS:
-        suffix = "" if build == "release" else " (package)"
+        name = suffixed("bulkentry", build)
         command = [program("bulkentry", build)]
-        build_floor = [helpers["entry_floor" if build == "release"
-                               else "entry_floor like bulkentry"], "--table"]
         whole = bench.count(
-            "entry fed through a pipe, instructions a person",
-            "bulkentry%s, a run of %d / floor" % (suffix, BULK_RUN), command,
-            build_floor, folder, 1, "a run", stdin_bytes=feed,
-            check=stored(BULK_RUN))
-        started = bench.count(
-            "entry fed through a pipe, instructions a person",
-            "bulkentry%s, no one / floor" % suffix, command, build_floor,
-            folder, 1, "a run", stdin_bytes=b"", check=stored(0))
-        if None not in whole + started:
+            counted, "%s, a run of %d / floor" % (name, BULK_RUN), command,
+            builds[build], folder, 1, "a run", stdin_bytes=feed,
+            same=same["floor"])
+        # With no one, the floor built as for the run of 20, so that the
+        # difference is one build's.
+        started = bench.count(counted, name + ", no one / floor", command,
+                              [floor for floor in builds[build] if whole is
+                               None or floor[0] == whole[2]], folder, 1,
+                              "a run", stdin_bytes=b"")
+        if whole is not None and started is not None:
             bench.counts.append((
-                "entry fed through a pipe, instructions a person",
-                "bulkentry%s, a person, start-up left out / floor" % suffix,
+                counted, name + ", a person, start-up left out / floor",
                 whole[0] - started[0], BULK_RUN, "a person",
                 whole[1] - started[1]))
-    for name, command in [("bulkentry", [program("bulkentry")]),
-                          ("floor", floor)]:
-        bench.writes.append(("%s, a run of %d" % (name, BULK_RUN),
-                             bench.output_writes(command, folder, feed),
-                             BULK_RUN))
+    count_writes(bench, work, folder, feed, BULK_RUN, "a run of %d"
+                 % BULK_RUN, {"bulkentry": bulkentry, "floor": floor})
 
 
 def measure_start(bench, work):
@@ -511,28 +663,31 @@ def measure_start(bench, work):
     many symbols."""
     helpers = bench.helpers
     folder = folder_with(work, "start", 0)
-    commands = {"empty C program": [helpers["empty"]]}
-    for name in PROGRAMS:
-        commands[name] = [program(name)]
-    for name in PROGRAMS:
-        commands["empty like %s (package)" % name] = [
-            helpers["empty like " + name]]
-        commands[name + " (package)"] = [program(name, "package")]
+    against = {"release": "empty C program",
+               "package": "empty, as many imports"}
+
+    def empty(name, build):
+        if build == "release":
+            return "empty C program", [helpers["empty"]]
+        return (suffixed("empty like " + name, build),
+                [helpers["empty like " + name]])
+
+    commands = {}
+    for build in BUILDS:
+        for name in PROGRAMS:
+            commands["empty", empty(name, build)[0]] = empty(name, build)
+            commands[build, name] = (suffixed(name, build),
+                                     [program(name, build)])
     results = bench.in_turn("start-up, no input, an empty data file",
                             commands, folder, ROUNDS["start"])
     for name in PROGRAMS:
-        bench.ratio("start-up", "%s / empty C program" % name,
-                    results[name], results["empty C program"])
-        bench.ratio("start-up", "%s (package) / empty, as many imports"
-                    % name, results[name + " (package)"],
-                    results["empty like %s (package)" % name])
-    for name in PROGRAMS:
-        bench.count("start-up, instructions", "%s / empty C program" % name,
-                    [program(name)], [helpers["empty"]], folder, 1, "a run")
-        bench.count("start-up, instructions",
-                    "%s (package) / empty, as many imports" % name,
-                    [program(name, "package")],
-                    [helpers["empty like " + name]], folder, 1, "a run")
+        for build in BUILDS:
+            label = "%s / %s" % (suffixed(name, build), against[build])
+            bench.ratio("start-up", label, results[build, name],
+                        results["empty", empty(name, build)[0]])
+            bench.count("start-up, instructions", label,
+                        [program(name, build)], [empty(name, build)], folder,
+                        1, "a run")
 
 
 # The report ---------------------------------------------------------------
@@ -542,38 +697,63 @@ def spread(values, digits):
                                  min(values), digits, max(values))
 
 
+def headed(rows, heading):
+    """The rows, with heading called with each row's section (its first
+    field) before the first row of the section."""
+    section = None
+    for row in rows:
+        if row[0] != section:
+            section = row[0]
+            heading(section)
+        yield row
+
+
+def title(section):
+    print("\n" + section)
+
+
 def report(bench, processor):
     print("On processor %d. Medians, with the fastest and slowest run in "
           "brackets; CPU time is user + system." % processor)
-    section = None
-    for where, label, runs in bench.times:
-        if where != section:
-            section = where
-            print("\n%s\n%-58s %-26s %-26s %8s" % (where, "", "wall s",
-                                                   "cpu s", "peak kB"))
+    print("\nThe same work: output and data file against the program's, "
+          "byte for byte.")
+    for _, label, same in headed(bench.compared, title):
+        print("  %-66s %s" % (label, "the same" if same else "DIFFERENT"))
+    print("\nThe floors' forms and builds: the least CPU time of each, the "
+          "fastest taken.")
+    for _, label, least, same, chosen in headed(bench.chosen, title):
+        print("  %-66s %s" % (label, "%.6f s%s" % (least, "  <- the floor"
+                                                    if chosen else "")
+                                if same else "not the same work"))
+    for _, label, runs in headed(bench.times, lambda where: print(
+            "\n%s\n%-58s %-26s %-26s %8s" % (where, "", "wall s", "cpu s",
+                                             "peak kB"))):
         print("  %-56s %-26s %-26s %8d" % (
             label, spread([r[0] for r in runs], 6),
             spread([r[1] for r in runs], 6), max(r[2] for r in runs)))
-    print("\nRatios round by round: median (lowest-highest).")
-    section = None
-    for where, label, wall, cpu in bench.ratios:
-        if where != section:
-            section = where
-            print("\n%s\n%-48s %-20s %-20s" % (where, "", "wall", "cpu"))
-        print("  %-46s %-20s %-20s" % (label, spread(wall, 2),
-                                       spread(cpu, 2)))
+    print("\nRatios round by round: median (lowest-highest); and the least "
+          "CPU time over the least.")
+    for _, label, wall, cpu, least in headed(bench.ratios, lambda where: print(
+            "\n%s\n%-48s %-20s %-20s %s" % (where, "", "wall", "cpu",
+                                            "least cpu"))):
+        if wall is None:
+            print("  %-46s not the same work: no ratio" % label)
+        else:
+            print("  %-46s %-20s %-20s %.2f" % (label, spread(wall, 2),
+                                                spread(cpu, 2), least))
     print("\nInstructions of the whole process, output to /dev/null "
           "(valgrind, callgrind).")
     if not bench.counts:
         print("not counted: valgrind is missing (Debian: valgrind)")
-    section = None
-    for where, label, count, per, unit, floor in bench.counts:
-        if where != section:
-            section = where
-            print("\n" + where)
-        print("  %-50s %12.1f %-8s floor %12.1f  %6.3fx" % (
-            label, count / per, unit, floor / per, count / floor))
-    print("\nWrites to standard output, a pipe to cat (strace).\n")
+    for _, label, count, per, unit, floor in headed(bench.counts, title):
+        if floor is None:
+            print("  %-70s %10.1f %-8s not the same work as the floor" % (
+                label, count / per, unit))
+        else:
+            print("  %-70s %10.1f %-8s floor %10.1f  %6.3fx" % (
+                label, count / per, unit, floor / per, count / floor))
+    print("\nWrites to standard output, a pipe to cat, fed from a file "
+          "(strace).\n")
     for label, writes, people in bench.writes:
         if writes is None:
             print("  %s: not counted, strace is missing (Debian: strace)"
@@ -612,18 +792,18 @@ def main():
                         help="the processor to run on; otherwise the one "
                         "least busy when the run starts")
     arguments = parser.parse_args()
-    bench = Bench(build())
+    helpers = build()
     processor = (arguments.cpu if arguments.cpu is not None
                  else least_busy_processor())
     # Every command measured then runs on that one processor, meeting the
     # same caches and clock, and is never moved partway through.
     os.sched_setaffinity(0, {processor})
     work = tempfile.mkdtemp(prefix="people-bench-")
+    bench = Bench(helpers)
     try:
-        for measurement in [measure_listing, measure_long_listing,
-                            measure_stepentry, measure_bulkentry,
-                            measure_start]:
-            measurement(bench, work)
+        measure_listing(bench, work)
+        measure_bulkentry(bench, work, measure_stepentry(bench, work))
+        measure_start(bench, work)
     finally:
         shutil.rmtree(work)
     report(bench, processor)

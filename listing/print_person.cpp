@@ -1,6 +1,7 @@
 #include "listing/print_person.h"
 
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,17 +14,53 @@
 
 namespace {
 
-// "00" to "99", so that numbers are written two digits at a time.
-constexpr char digit_pairs[] =
-    "00010203040506070809101112131415161718192021222324"
-    "25262728293031323334353637383940414243444546474849"
-    "50515253545556575859606162636465666768697071727374"
-    "75767778798081828384858687888990919293949596979899";
+// The label that follows the age's line.
+constexpr char height_label[] = "Wysokosc: ";
 
-char* append_pair(char* out, unsigned value) {
-  std::memcpy(out, digit_pairs + 2 * value, 2);
-  return out + 2;
+// Each age below 1,000 as "%03d\n" writes it, followed by the height's label,
+// in sixteen bytes, so that both are one move; the two after the label are
+// overwritten by the height.
+struct age_table {
+  char text[1000][16];
+};
+
+constexpr age_table make_age_table() {
+  age_table table{};
+  for (int i = 0; i < 1000; ++i) {
+    table.text[i][0] = static_cast<char>('0' + i / 100);
+    table.text[i][1] = static_cast<char>('0' + i / 10 % 10);
+    table.text[i][2] = static_cast<char>('0' + i % 10);
+    table.text[i][3] = '\n';
+    for (std::size_t j = 0; j + 1 < sizeof height_label; ++j)
+      table.text[i][4 + j] = height_label[j];
+  }
+  return table;
 }
+
+constexpr age_table age_texts = make_age_table();
+constexpr std::size_t age_text_length = 4 + sizeof height_label - 1;
+
+// Each count of hundredths below 1,000 as a height, "0.00\n" to "9.99\n",
+// in eight bytes, so that a height is one move of a word; the three after
+// the line end are overwritten by what follows, or not kept.
+struct height_table {
+  char text[1000][8];
+};
+
+constexpr height_table make_height_table() {
+  height_table table{};
+  for (int i = 0; i < 1000; ++i) {
+    table.text[i][0] = static_cast<char>('0' + i / 100);
+    table.text[i][1] = '.';
+    table.text[i][2] = static_cast<char>('0' + i / 10 % 10);
+    table.text[i][3] = static_cast<char>('0' + i % 10);
+    table.text[i][4] = '\n';
+  }
+  return table;
+}
+
+constexpr height_table height_texts = make_height_table();
+constexpr std::size_t height_text_length = 5;
 
 template <std::size_t size>
 char* append(char* out, const char (&text)[size]) {
@@ -31,8 +68,8 @@ char* append(char* out, const char (&text)[size]) {
   return out + size - 1;
 }
 
-// As "%03d" for an age outside 0-999: at least three characters, zeros
-// after the sign.
+// As "%03d\n" for an age outside 0-999, at least three characters with
+// zeros after the sign, and the height's label.
 [[gnu::noinline]] char* append_unusual_age(char* out, std::int32_t age) {
   std::int64_t magnitude = age;
   if (age < 0) {
@@ -41,16 +78,18 @@ char* append(char* out, const char (&text)[size]) {
     if (magnitude < 10)
       *out++ = '0';
   }
-  return std::to_chars(out, out + 16, magnitude).ptr;
+  out = std::to_chars(out, out + 16, magnitude).ptr;
+  *out++ = '\n';
+  return append(out, height_label);
 }
 
-// As "%03d".
+// As "%03d\n", and the height's label.
 char* append_age(char* out, std::int32_t age) {
   std::uint32_t years = static_cast<std::uint32_t>(age);
   if (years >= 1000)  // negative ones too
     return append_unusual_age(out, age);
-  *out++ = static_cast<char>('0' + years / 100);
-  return append_pair(out, years % 100);
+  std::memcpy(out, age_texts.text[years], sizeof age_texts.text[0]);
+  return out + age_text_length;
 }
 
 // As glibc's printf writes them, whatever the library: only the sign of a
@@ -61,28 +100,40 @@ char* append_not_finite(char* out, double height) {
   return std::isnan(height) ? append(out, "nan") : append(out, "inf");
 }
 
-// As "%.2lf" for a height that people do not have.
+// As "%.2lf\n" for a height that people do not have.
 [[gnu::noinline]] char* append_unusual_height(char* out, double height,
                                               char* limit) {
-  if (!std::isfinite(height))
-    return append_not_finite(out, height);
+  if (!std::isfinite(height)) {
+    out = append_not_finite(out, height);
+  } else {
 #if defined(__APPLE__)
-  // Apple's C++ library converts a double with to_chars only from macOS
-  // 13.3 on; its printf gives the same text on every release. The
-  // terminator lands on limit, which the line end overwrites.
-  int length = std::snprintf(out, static_cast<std::size_t>(limit - out) + 1,
-                             "%.2f", height);
-  return out + length;
+    // Apple's C++ library converts a double with to_chars only from macOS
+    // 13.3 on; its printf gives the same text on every release. The
+    // terminator lands on limit, which the line end overwrites.
+    out += std::snprintf(out, static_cast<std::size_t>(limit - out) + 1, "%.2f",
+                         height);
 #else
-  return std::to_chars(out, limit, height, std::chars_format::fixed, 2).ptr;
+    out = std::to_chars(out, limit, height, std::chars_format::fixed, 2).ptr;
 #endif
+  }
+  *out++ = '\n';
+  return out;
 }
 
-// As "%.2lf": fixed notation, two decimals, correctly rounded. The heights
-// people have, from 2^-8 to below 2^10, take the shortest road: height is
-// mantissa * 2^-shift with a shift of 43 to 60, and mantissa * 100 fits
-// into 60 bits.
-char* append_height(char* out, double height, char* limit) {
+// As "%.2lf\n" for 1,000 hundredths and more, below 1,024 whole ones: the
+// digits before the last whole one, then the rest from the table.
+[[gnu::noinline]] char* append_long_height(char* out, std::uint32_t rounded) {
+  out = std::to_chars(out, out + 3, rounded / 1000).ptr;
+  std::memcpy(out, height_texts.text[rounded % 1000],
+              sizeof height_texts.text[0]);
+  return out + height_text_length;
+}
+
+// As "%.2lf\n", exactly, in whole numbers, for the heights from 2^-8 to
+// below 2^10: height is mantissa * 2^-shift with a shift of 43 to 60, and
+// mantissa * 100 fits into 60 bits.
+[[gnu::noinline]] char* append_height_exactly(char* out, double height,
+                                              char* limit) {
   std::uint64_t bits = std::bit_cast<std::uint64_t>(height);
   std::uint64_t exponent_field = (bits >> 52) & 0x7FF;
   if (exponent_field - (1023 - 8) > 8 + 9)
@@ -92,25 +143,50 @@ char* append_height(char* out, double height, char* limit) {
   std::uint64_t shift = 1075 - exponent_field;
   std::uint64_t hundredths = mantissa * 100;
   // Adding half less one and the lowest kept bit carries into the kept bits
-  // exactly when the rest is above half, or half with the kept part odd: half
-  // to even, and no branch, since whether a height rounds up is anyone's
-  // guess.
+  // exactly when the rest is above half, or half with the kept part odd:
+  // half to even.
   std::uint64_t half = std::uint64_t{1} << (shift - 1);
   std::uint32_t rounded = static_cast<std::uint32_t>(
       (hundredths + (half - 1) + ((hundredths >> shift) & 1)) >> shift);
   *out = '-';
   out += bits >> 63;
-  std::uint32_t whole = rounded / 100;  // below 1024
-  if (whole < 10)
-    *out++ = static_cast<char>('0' + whole);
-  else
-    out = std::to_chars(out, out + 4, whole).ptr;
-  *out++ = '.';
-  return append_pair(out, rounded % 100);
+  if (rounded >= 1000)
+    return append_long_height(out, rounded);
+  std::memcpy(out, height_texts.text[rounded], sizeof height_texts.text[0]);
+  return out + height_text_length;
+}
+
+// As "%.2lf\n": fixed notation, two decimals, correctly rounded, half to
+// even. Most heights take the short road, in floating point: below 999.5,
+// 100 times the height is within 2^-44 of its exact value, and adding 2^52
+// rounds it to a whole number (no bits are left below the units), which is
+// the exact one's too unless the two lie nearer than 2^-20 to halfway
+// between whole numbers. Those, and all larger, go the exact road; so do
+// NaNs, which are never below anything.
+char* append_height(char* out, double height, char* limit) {
+  // Only where a double's sums are rounded as doubles: not in the x87's
+  // wider registers, which would round twice.
+  if constexpr (!(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1))
+    return append_height_exactly(out, height, limit);
+  constexpr double units = 0x1p52;
+  double scaled = std::fabs(height) * 100;
+  if (!(scaled < 999.5))
+    return append_height_exactly(out, height, limit);
+  double whole = scaled + units;
+  if (std::fabs(scaled - (whole - units)) > 0.5 - 0x1p-20)
+    return append_height_exactly(out, height, limit);
+  // The units of whole are the low bits of its mantissa.
+  std::uint32_t rounded =
+      static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(whole)) & 0x3FF;
+  *out = '-';
+  out += std::signbit(height);
+  std::memcpy(out, height_texts.text[rounded], sizeof height_texts.text[0]);
+  return out + height_text_length;
 }
 
 // Writes the text of one person at out, which has room for
-// person_text_capacity bytes, and returns its end.
+// person_text_capacity bytes, and returns its end. The moves of whole table
+// entries write past the end of their text, never past the room.
 char* write_person(char* out, const person_record& person,
                    text_encoding encoding) {
   char* limit = out + person_text_capacity - 1;
@@ -118,10 +194,7 @@ char* write_person(char* out, const person_record& person,
   out = append_shown_name(out, person.name, encoding);
   out = append(out, "\nWiek: ");
   out = append_age(out, person.age);
-  out = append(out, "\nWysokosc: ");
-  out = append_height(out, person.height, limit);
-  *out++ = '\n';
-  return out;
+  return append_height(out, person.height, limit);
 }
 
 }  // namespace
@@ -141,5 +214,5 @@ void show_listing() {
 }
 
 bool finish_listing() {
-  return flush_output_block() && !std::ferror(stdout);
+  return flush_output_block();
 }

@@ -22,8 +22,8 @@ std::size_t format_person(const person_record& person, text_encoding encoding,
 // up to its terminator and never beyond its 24 bytes, with every control
 // character of the locale's encoding as "?" (see append_shown_name), so that
 // a data file cannot send commands to the terminal. The text is gathered in
-// the listing's output block, and reaches standard output when the block is
-// full or with show_listing.
+// the output block, and reaches standard output when the block is full or
+// with show_listing.
 void print_person(const person_record& person);
 
 // Shows everything printed so far: standard output gets it, flushed. Comes

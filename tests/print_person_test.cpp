@@ -79,6 +79,26 @@ TEST(PrintPerson, MatchesPrintfOnEdgeValues) {
   }
 }
 
+// Every height halfway between two hundredths below 1,024, as near as a
+// double comes, and the doubles on either side of it, of both signs: the
+// listing rounds each as printf does, ties to even.
+TEST(PrintPerson, MatchesPrintfNextToEveryHalfHundredth) {
+  for (int hundredths = 0; hundredths < 102400; ++hundredths) {
+    double halfway = (hundredths + 0.5) / 100;
+    const double heights[] = {std::nextafter(halfway, 0.0), halfway,
+                              std::nextafter(halfway, 2048.0)};
+    for (double height : heights) {
+      for (double signed_height : {height, -height}) {
+        person_record person = person_with("Jan", 42, signed_height);
+        std::string expected = printf_reference(person);
+        if (formatted(person) != expected)
+          FAIL() << signed_height << ": " << formatted(person) << " instead of "
+                 << expected;
+      }
+    }
+  }
+}
+
 struct not_finite_case {
   std::uint64_t bits;
   const char* shown;
