@@ -8,11 +8,15 @@
 
 line_editor make_line_editor(char* text, int capacity, text_encoding encoding,
                              bool needs_text) {
-  line_editor line{};
+  // The lengths of the characters are set as they are added.
+  line_editor line;
   line.text = text;
   line.capacity = capacity < 0 ? 0 : capacity;
   line.encoding = encoding;
   line.needs_text = needs_text;
+  line.length = 0;
+  line.characters = 0;
+  line.shown_length = 0;
   line.text[0] = '\0';
   return line;
 }
@@ -161,9 +165,13 @@ bool add_character(line_editor& line, const char* bytes, int length) {
 int add_ascii(line_editor& line, const char* bytes, int length) {
   int room = line.capacity - line.length;
   int added = length < room ? length : room;
-  std::memcpy(line.text + line.length, bytes, static_cast<std::size_t>(added));
-  std::memset(line.character_length + line.characters, 1,
-              static_cast<std::size_t>(added));
+  // A few bytes as a rule, copied faster than a library call starts.
+  char* to = line.text + line.length;
+  unsigned char* lengths = line.character_length + line.characters;
+  for (int i = 0; i < added; ++i) {
+    to[i] = bytes[i];
+    lengths[i] = 1;
+  }
   line.length += added;
   line.characters += added;
   line.text[line.length] = '\0';

@@ -1,8 +1,10 @@
 #include "console/line_reader.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "console/characters.h"
+#include "console/plain_ascii.h"
 #include "console/utf8.h"
 
 namespace {
@@ -60,30 +62,52 @@ const char* next_line_end(const line_reader& reader) {
                        reader.ends);
 }
 
-// How many bytes of the first length are printable ASCII (0x20-0x7E) before
-// any other.
-int plain_ascii_length(const char* bytes, int length) {
+// How many bytes of the first length at the reader's next are printable
+// ASCII before any other: a word at a time while the reader's storage holds
+// a whole one, which may go past the bytes read.
+int plain_ascii_length(const line_reader& reader, int length) {
+  const char* at = reader.bytes + reader.next;
+  const char* storage_end = reader.bytes + sizeof reader.bytes;
   int plain = 0;
+  while (plain < length && at + plain + 8 <= storage_end) {
+    std::uint64_t word;
+    std::memcpy(&word, at + plain, sizeof word);
+    int in_word = plain_ascii_in_word(word);
+    plain += in_word;
+    if (in_word < 8)
+      return plain < length ? plain : length;
+  }
   while (plain < length &&
-         static_cast<unsigned char>(bytes[plain]) - 0x20u < 0x7Fu - 0x20u)
+         static_cast<unsigned char>(at[plain]) - 0x20u < 0x7Fu - 0x20u)
     ++plain;
-  return plain;
+  return plain < length ? plain : length;
 }
 
-// Plain ASCII goes in at once, a character a byte, where the block holds
-// the line's end: most answers are nothing else. The rest of the line is
-// then read as any other.
-void add_leading_ascii(line_reader& reader, line_editor& line) {
+// Whether a byte is, or starts, a line end.
+bool is_line_end(char byte, line_ends ends) {
+  return byte == '\n' || (byte == '\r' && ends != line_ends::piped);
+}
+
+// The shortcut for most answers: a UTF-8 line of printable ASCII that fits
+// and that the block holds to its line end goes in at once, a character a
+// byte, with no search for its end. False, having read nothing, for any
+// other line.
+bool add_plain_line(line_reader& reader, line_editor& line) {
   if (reader.encoding != text_encoding::utf8)
-    return;
+    return false;
   const char* at = reader.bytes + reader.next;
-  const char* line_end = next_line_end(reader);
-  if (line_end == nullptr)
-    return;
-  int length = static_cast<int>(line_end - at);
+  int available = reader.end - reader.next;
   int room = line.capacity - line.length;
-  int fits = length < room ? length : room;
-  reader.next += add_ascii(line, at, plain_ascii_length(at, fits));
+  int limit = available < room + 1 ? available : room + 1;
+  int plain = plain_ascii_length(reader, limit);
+  if (plain == limit || !is_line_end(at[plain], reader.ends))
+    return false;
+  add_ascii(line, at, plain);
+  reader.next += plain;
+  int length = line_end_length(reader);
+  reader.next += length;
+  finish_line(line);
+  return true;
 }
 
 // Passes over the rest of the line, its line end included; false where the
@@ -161,7 +185,8 @@ void hold_paste(line_reader& reader, block_source& paste,
 line_read read_line(line_reader& reader, line_editor& line) {
   if (reader.next == reader.end && !read_more(reader))
     return line_read::none;
-  add_leading_ascii(reader, line);
+  if (add_plain_line(reader, line))
+    return line_read::whole;
   for (;;) {
     int available = reader.end - reader.next;
     const char* at = reader.bytes + reader.next;
@@ -173,7 +198,7 @@ line_read read_line(line_reader& reader, line_editor& line) {
     }
     if (available == 0)
       return end_of_text(reader, line);
-    if (find_line_end(at, 1, reader.ends) != nullptr) {
+    if (is_line_end(*at, reader.ends)) {
       int length = line_end_length(reader);
       reader.next += length;
       break;
@@ -203,12 +228,13 @@ key read_line_key(line_reader& reader) {
   if (reader.next == reader.end && !read_more(reader))
     return answer;
   // A character that goes on past the block is read whole.
-  while (reader.end - reader.next < longest_character &&
+  while (static_cast<unsigned char>(reader.bytes[reader.next]) >= 0x80 &&
+         reader.end - reader.next < longest_character &&
          next_line_end(reader) == nullptr && read_more(reader)) {
   }
   const char* at = reader.bytes + reader.next;
   int available = reader.end - reader.next;
-  if (find_line_end(at, 1, reader.ends) != nullptr) {
+  if (is_line_end(*at, reader.ends)) {
     answer = make_key(key_kind::enter, *at);
   } else {
     text_character character = next_character(at, available, reader.encoding);

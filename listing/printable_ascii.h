@@ -5,7 +5,6 @@
 // a 64-bit word everywhere.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,30 +13,20 @@
 #include <emmintrin.h>
 #endif
 
+#include "console/plain_ascii.h"
 #include "record/person_record.h"
 
 constexpr std::size_t stored_name_size = sizeof person_record::name;
 
-// Eight bytes at a time: for each byte b of a word, with its top bit cleared
-// as low, low + 0x60 has its top bit clear exactly when b < 0x20, and
-// low + 0x01 has it set exactly when b is 0x7F; no sum carries into the
-// next byte. The first byte of the name is the lowest of a little-endian
-// word and the highest of a big-endian one.
+// Eight bytes at a time, in a 64-bit word.
 inline std::size_t printable_ascii_length_by_words(
     const char (&name)[stored_name_size]) {
-  constexpr std::uint64_t ones = 0x0101010101010101;
-  constexpr std::uint64_t tops = ones * 0x80;
   for (std::size_t at = 0; at < stored_name_size; at += 8) {
     std::uint64_t word;
     std::memcpy(&word, name + at, sizeof word);
-    std::uint64_t low = word & ~tops;
-    std::uint64_t marks = (~(low + ones * 0x60) | (low + ones) | word) & tops;
-    if (marks != 0) {
-      int bits = std::endian::native == std::endian::little
-                     ? std::countr_zero(marks)
-                     : std::countl_zero(marks);
-      return at + static_cast<std::size_t>(bits / 8);
-    }
+    int plain = plain_ascii_in_word(word);
+    if (plain < 8)
+      return at + static_cast<std::size_t>(plain);
   }
   return stored_name_size;
 }
