@@ -17,6 +17,19 @@ class block_source {
   ~block_source() = default;
 };
 
+// The text of a paste that a key reader has begun, up to its end, as
+// read_pasted_text gives it.
+class paste_source : public block_source {
+ public:
+  explicit paste_source(key_reader& keys) : keys_(keys) {}
+  int read_block(char* into, int room) override {
+    return read_pasted_text(keys_, into, room);
+  }
+
+ private:
+  key_reader& keys_;
+};
+
 // What ends a line, and what the text after the last line end is.
 enum class line_ends {
   // A pipe's: LF. Text after the last LF is a line all the same.

@@ -44,18 +44,6 @@ struct edited {
   bool end_of_input;
 };
 
-// The text of a paste that a key reader reads, as a terminal's is read.
-class pasted_source : public block_source {
- public:
-  explicit pasted_source(key_reader& keys) : keys_(keys) {}
-  int read_block(char* into, int room) override {
-    return read_pasted_text(keys_, into, room);
-  }
-
- private:
-  key_reader& keys_;
-};
-
 // Showing the answer again shows as <erased columns>, followed by what a
 // terminal that cannot draw it again gets written.
 void add_echo(edited& result, const line_shown& shown) {
@@ -70,7 +58,7 @@ void add_echo(edited& result, const line_shown& shown) {
 edited edit(byte_source& source, int capacity = 20,
             editing_characters editing = {}, bool needs_text = false) {
   key_reader reader = make_key_reader(source, text_encoding::utf8, editing);
-  pasted_source paste(reader);
+  paste_source paste(reader);
   static line_reader pasted;
   char text[256];
   line_editor line =

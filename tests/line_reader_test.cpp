@@ -128,18 +128,6 @@ class key_string : public byte_source {
   std::size_t next_ = 0;
 };
 
-// The text of a paste that a key reader reads, as a terminal's is read.
-class pasted_source : public block_source {
- public:
-  explicit pasted_source(key_reader& keys) : keys_(keys) {}
-  int read_block(char* into, int room) override {
-    return read_pasted_text(keys_, into, room);
-  }
-
- private:
-  key_reader& keys_;
-};
-
 // The names that text pasted into a terminal gives, as cgets_name reads
 // them there, with the terminal's editing characters set; text after the
 // last line end, left in the answer, is the last of them.
@@ -148,7 +136,7 @@ std::vector<std::string> pasted_lines(const std::string& pasted) {
   key_reader keys =
       make_key_reader(source, text_encoding::utf8, {0x15, 0x17, 0x04});
   EXPECT_EQ(read_key(keys).kind, key_kind::paste);
-  pasted_source paste(keys);
+  paste_source paste(keys);
   static line_reader reader;
   hold_paste(reader, paste, text_encoding::utf8);
   std::vector<std::string> lines;

@@ -71,13 +71,6 @@ class terminal_source : public byte_source {
 terminal_source terminal;
 key_reader terminal_keys;
 
-class paste_source : public block_source {
- public:
-  int read_block(char* into, int room) override {
-    return read_pasted_text(terminal_keys, into, room);
-  }
-};
-
 }  // namespace
 
 void start_keys(text_encoding encoding, editing_characters editing) {
@@ -138,6 +131,6 @@ void finish_paste() {
 }
 
 block_source& pasted_text() {
-  static paste_source paste;
+  static paste_source paste(terminal_keys);
   return paste;
 }

@@ -50,18 +50,6 @@ class text_keys : public byte_source {
   std::size_t next_ = 0;
 };
 
-class pasted_text : public block_source {
- public:
-  explicit pasted_text(key_reader& keys) : keys_(keys) {}
-
-  int read_block(char* into, int room) override {
-    return read_pasted_text(keys_, into, room);
-  }
-
- private:
-  key_reader& keys_;
-};
-
 // The answers of an entry run, a person's three lines and the key that
 // answers whether to add more, until that key is not y or the text ends.
 // Text after a paste's last line end, left in the answer, is ended there as
@@ -148,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     text_keys terminal(keys);
     key_reader reader = make_key_reader(terminal);
     FUZZ_CHECK(read_key(reader).kind == key_kind::paste);
-    pasted_text paste(reader);
+    paste_source paste(reader);
     hold_paste(pasted, paste, text_encoding::utf8);
     FUZZ_CHECK(people(pasted) == from_pipe);
   }
