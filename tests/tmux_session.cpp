@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include "tests/temp_dir.h"
+
 tmux_session::tmux_session(const std::string& program, const std::string& dir,
                            int columns, int rows)
     : terminal_session(dir), socket_(dir + "/.tmux-socket") {
@@ -50,13 +52,20 @@ void tmux_session::press(const std::string& key_name) {
   tmux({"send-keys", "-t", "people:0", key_name});
 }
 
+// Through a file, as a long text is no argument tmux takes.
+void tmux_session::load_paste_buffer(const std::string& text) {
+  std::string file = socket_ + "-paste";
+  write_file(file, text);
+  tmux({"load-buffer", "-b", "pasted", file});
+}
+
 void tmux_session::paste(const std::string& text) {
-  tmux({"set-buffer", "-b", "pasted", "--", text});
+  load_paste_buffer(text);
   tmux({"paste-buffer", "-d", "-b", "pasted", "-t", "people:0"});
 }
 
 void tmux_session::paste_marked(const std::string& text, bool raw) {
-  tmux({"set-buffer", "-b", "pasted", "--", text});
+  load_paste_buffer(text);
   std::vector<std::string> arguments = {"paste-buffer", "-d", "-p"};
   if (raw)
     arguments.push_back("-r");

@@ -43,6 +43,7 @@ class tmux_session : public terminal_session {
 
  private:
   void start(int columns, int rows, const std::string& command);
+  void load_paste_buffer(const std::string& text);
   std::string tmux(const std::vector<std::string>& arguments);
   std::string captured(bool joined);
   // What tmux shows of the window for a format such as "#{cursor_x}".
