@@ -42,10 +42,9 @@ void start_console_once() {
   if (!started) {
     started = true;
     streams = start_terminal();
-    start_line_reader(lines, piped_input(), streams.encoding);
     // At a terminal, no line comes but from a paste.
-    if (streams.input)
-      lines.ended = true;
+    start_line_reader(lines, streams.input ? pasted_text() : piped_input(),
+                      streams.encoding);
     // Registered after the platform's own ends, so that what is left in the
     // block goes out before them: they follow what it shows.
     std::atexit(flush_at_exit);
@@ -73,8 +72,11 @@ void show(const char* bytes, int length) {
 // character, as piped input answers; otherwise as typed.
 key next_terminal_key() {
   for (;;) {
-    if (text_left(lines))
-      return read_line_key(lines);
+    // Nothing left of a paste, also of one read as it comes that ended
+    // just before this answer, reads as the end of its input.
+    key pasted = read_line_key(lines);
+    if (pasted.kind != key_kind::end_of_input)
+      return pasted;
     key typed = read_terminal_key();
     if (typed.kind != key_kind::paste)
       return typed;

@@ -219,10 +219,6 @@ bool line_ready(const line_reader& reader) {
   return reader.ended || next_line_end(reader) != nullptr;
 }
 
-bool text_left(const line_reader& reader) {
-  return reader.next < reader.end || !reader.ended;
-}
-
 key read_line_key(line_reader& reader) {
   key answer = make_key(key_kind::end_of_input, 0);
   if (reader.next == reader.end && !read_more(reader))

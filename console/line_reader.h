@@ -53,7 +53,7 @@ struct line_reader {
   bool ended;
 };
 
-// Starts reading the source: standard input, or nothing at all.
+// Starts reading the source: standard input, or a paste yet to come.
 void start_line_reader(line_reader& reader, block_source& source,
                        text_encoding encoding);
 
@@ -78,9 +78,6 @@ line_read read_line(line_reader& reader, line_editor& line);
 // Whether the next line is read whole already, or the input has ended:
 // reading it then waits for nothing.
 bool line_ready(const line_reader& reader);
-
-// Whether anything is left to read: text held, or a source not at its end.
-bool text_left(const line_reader& reader);
 
 // Reads the next line as the answer to a one-key question: its first
 // character, the rest of the line dropped. An empty line answers as Enter,

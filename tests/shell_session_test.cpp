@@ -335,6 +335,39 @@ TEST(FromBashInTmux, PasteGoingOnPastTheLastAnswerRunsNothing) {
   }
 }
 
+// A paste longer than the 64 KiB held before its first line is read as it
+// comes; one that ends just before the question whether to add more leaves
+// the question to the key typed next.
+TEST(FromBashInTmux, LongPasteEndingBeforeTheQuestionLeavesItToATypedKey) {
+  std::string list;
+  std::string records;
+  for (int i = 0; i < 6000; ++i) {  // 78,000 bytes
+    list += "Jan\n42\n1.8\ny\n";
+    records += jan;
+  }
+  list += "Ewa\n30\n1.65\n";
+  records += ewa;
+  temp_dir dir;
+  tmux_session session(bash_prompt{}, dir.path());
+  ASSERT_TRUE(session.wait_for("$")) << session.screen();
+  session.run_from_prompt(stepentry);
+  ASSERT_TRUE(session.wait_for("Podaj nazwe:")) << session.screen();
+  // Sent with its LFs as they stand: a CR would have the program look for
+  // an LF after it, and find the paste's end there.
+  session.paste_marked(list, true);
+  ASSERT_TRUE(session.wait_for("Podaj wysokosc: 1.65")) << session.screen();
+  ASSERT_TRUE(shows_last(session,
+                         "Podaj wysokosc: 1.65\nCzy dodac nowe dane? "
+                         "(y/n)?"))
+      << session.screen();
+  session.type("n");
+  int status = session.wait_status();
+  EXPECT_TRUE(exited_with(status, 0)) << status;
+  EXPECT_NE(session.screen().find("(y/n)? n\n"), std::string::npos)
+      << session.screen();
+  EXPECT_EQ(read_file(dir.data_file()), records);
+}
+
 // A list pasted into the window of a terminal that marks pastes, and how
 // the terminal sends it.
 struct pasted_list {
