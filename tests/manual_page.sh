@@ -7,6 +7,15 @@
 set -u
 page=$1
 export LC_ALL=C.UTF-8
+# The page is ASCII, its Polish letters written as groff's escapes (\[z a.]
+# for z with a dot): where man finds no preconv, as with no PATH set, it
+# reads a page as Latin-1 and drops every other letter.
+outside_ascii=$(LC_ALL=C grep -n '[^[:print:][:space:]]' "$page")
+if [ -n "$outside_ascii" ]; then
+  echo "a character outside ASCII, to be written as a groff escape:"
+  echo "$outside_ascii"
+  exit 1
+fi
 warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
 if [ -n "$warnings" ]; then
   echo "$warnings"
