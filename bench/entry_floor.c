@@ -3,8 +3,11 @@
  * and write the same output, on answers that need none of the programs'
  * rules: names of printable ASCII of at most 20 bytes, whole ages, heights
  * with a decimal point, and y or n. Standard input is read with read() in
- * 64 KiB blocks and cut into lines in place, the name copied, the age read
- * with strtol and the height with strtod, and each person's record written
+ * 64 KiB blocks and cut into lines in place, the name copied, the age and
+ * the height read as the programs read plain numbers: the digits taken one
+ * by one, and a height of at most 15 digits with one decimal point divided
+ * by its power of ten, which rounds once, as strtod rounds the text; any
+ * other text goes to strtol and strtod. Each person's record is written
  * with one write(); with --table at most 20 people are gathered and written
  * with one write() at the end, as bulkentry does. Input that ends at a name
  * prompt stores nobody more.
@@ -122,13 +125,41 @@ static char* next_line(size_t* length) {
   }
 }
 
+/* Digits alone, at most nine of them; anything else with strtol, held in
+ * 32 bits. */
 static int32_t age_from(const char* text) {
-  long age = strtol(text, NULL, 10);
-  if (age > INT32_MAX)
+  int32_t age = 0;
+  const char* digit = text;
+  for (; *digit >= '0' && *digit <= '9' && digit - text < 9; ++digit)
+    age = age * 10 + (*digit - '0');
+  if (*digit == '\0' && digit != text)
+    return age;
+  long read = strtol(text, NULL, 10);
+  if (read > INT32_MAX)
     return INT32_MAX;
-  if (age < INT32_MIN)
+  if (read < INT32_MIN)
     return INT32_MIN;
-  return (int32_t)age;
+  return (int32_t)read;
+}
+
+/* At most 15 digits with at most one point: a whole number and a power of
+ * ten, both held exactly, divided; anything else with strtod. */
+static double height_from(const char* text) {
+  static const double powers_of_ten[16] = {1e0,  1e1,  1e2,  1e3, 1e4,  1e5,
+                                           1e6,  1e7,  1e8,  1e9, 1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15};
+  uint64_t whole = 0;
+  int digits = 0;
+  int decimals = 0;
+  const char* at = text;
+  for (; *at >= '0' && *at <= '9'; ++at, ++digits)
+    whole = whole * 10 + (*at - '0');
+  if (*at == '.')
+    for (++at; *at >= '0' && *at <= '9'; ++at, ++digits, ++decimals)
+      whole = whole * 10 + (*at - '0');
+  if (*at != '\0' || digits == 0 || digits > 15)
+    return strtod(text, NULL);
+  return (double)(int64_t)whole / powers_of_ten[decimals];
 }
 
 int main(int argc, char** argv) {
@@ -152,7 +183,7 @@ int main(int argc, char** argv) {
     person->age = age_from(text != NULL ? text : "");
     PROMPT("\nPodaj wysokosc: ");
     text = next_line(&length);
-    person->height = strtod(text != NULL ? text : "", NULL);
+    person->height = height_from(text != NULL ? text : "");
     if (capacity == 0 && write_all(fd, person, sizeof *person) != 0)
       return 1;
     PROMPT("\nCzy dodac nowe dane? (y/n)? ");

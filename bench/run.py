@@ -167,6 +167,10 @@ def build():
     os.makedirs(HELPERS, exist_ok=True)
     helpers = {"measure": os.path.join(HELPERS, "measure"), "floors": {}}
     compile_c(helpers["measure"], os.path.join(BENCH, "measure.c"), ["-O2"])
+    helpers["fixed_bytes_floor"] = os.path.join(HELPERS, "fixed_bytes_floor")
+    compile_c(helpers["fixed_bytes_floor"],
+              os.path.join(BENCH, "fixed_bytes_floor.c"),
+              build_flags(BUILDS["release"]))
     for build_name, build_dir in BUILDS.items():
         flags = build_flags(build_dir)
         for source in ["read_write_loop", "entry_loop", "empty"]:
@@ -212,6 +216,14 @@ def floors_of(helpers, source, build, form=None):
 def floor_label(source, key):
     form, flags = key
     return "floor: %s, %s" % (FLOOR_FORMS[source][form], flags)
+
+
+def counted_floors(helpers, source, build, arguments=()):
+    """Every form and build of a floor, [(label, command)], for count."""
+    return [("%s, %s" % (FLOOR_FORMS[source][form], flags),
+             [path] + list(arguments))
+            for (form, flags), path in floors_of(helpers, source,
+                                                 build).items()]
 
 
 def program(name, build="release"):
@@ -320,8 +332,10 @@ class Bench:
 
     def produced(self, command, cwd, stdin_bytes):
         """Runs the command once; returns digests of what it wrote to
-        standard output and of the data file it left."""
+        standard output and of the data file it left, and how many bytes it
+        wrote."""
         output = hashlib.sha256()
+        length = 0
         with tempfile.TemporaryFile() as answers:
             answers.write(stdin_bytes or b"")
             answers.seek(0)
@@ -329,13 +343,14 @@ class Bench:
                                   stdout=subprocess.PIPE) as child:
                 for block in iter(lambda: child.stdout.read(1 << 20), b""):
                     output.update(block)
+                    length += len(block)
         if child.returncode != 0:
             sys.exit("%s failed" % command)
         data = hashlib.sha256()
         with open(os.path.join(cwd, "fwrite.bin"), "rb") as stored:
             for block in iter(lambda: stored.read(1 << 20), b""):
                 data.update(block)
-        return output.digest(), data.digest()
+        return output.digest(), data.digest(), length
 
     def same_work(self, what, reference, others, cwd, stdin_bytes=None):
         """Whether each of the other commands, {name: (label, command)},
@@ -347,6 +362,15 @@ class Bench:
         for name, (label, command) in others.items():
             same[name] = self.produced(command, cwd, stdin_bytes) == expected
             self.compared.append((what, label, same[name]))
+        return same
+
+    def same_length(self, what, reference, label, command, cwd):
+        """Whether the command writes as many bytes as the reference
+        command, and leaves the data file as it was; adds the row."""
+        expected = self.produced(reference, cwd, None)
+        got = self.produced(command, cwd, None)
+        same = got[1:] == expected[1:]
+        self.compared.append((what, label + " (the same length)", same))
         return same
 
     def instructions(self, command, cwd, stdin_bytes=None):
@@ -369,13 +393,25 @@ class Bench:
         return int(found.group(1))
 
     def count(self, section, label, command, floors, cwd, per, unit,
-              stdin_bytes=None, same=True, floor_input=None):
-        """Counts a command's instructions and each of its floor's builds',
+              stdin_bytes=None, floor_input=None, checked=True):
+        """Counts a command's instructions and those of each of its floors,
         [(label, command)], fed the same (or floor_input where given), and
-        adds the row against the least, named; returns the two counts and
-        the least's label, or None where they were not counted or did not
-        do the same work."""
+        adds the row against the one with the fewest, named. Where checked,
+        each floor is first compared with the command for the same work and
+        only those that do it are counted; a row that compares other work
+        (the program against itself, start-up against an empty program)
+        says so in its label. Returns the two counts and the fewest's
+        label, or None where they were not counted or no floor did the same
+        work."""
+        if checked:
+            same = self.same_work("%s: %s" % (section, label), command,
+                                  dict(enumerate(floors)), cwd, stdin_bytes)
+            floors = [floor for index, floor in enumerate(floors)
+                      if same[index]]
         counted = self.instructions(command, cwd, stdin_bytes)
+        if not floors:
+            self.counts.append((section, label, counted, per, unit, None))
+            return None
         if floor_input is None:
             floor_input = stdin_bytes
         floor_counts = [(self.instructions(floor, cwd, floor_input),
@@ -385,10 +421,9 @@ class Bench:
             return None
         least, least_label = min(floor_counts)
         if len(floors) > 1:
-            label += " (the floor's best build: %s)" % least_label
-        self.counts.append((section, label, counted, per, unit,
-                            least if same else None))
-        return (counted, least, least_label) if same else None
+            label += " (the floor with the fewest: %s)" % least_label
+        self.counts.append((section, label, counted, per, unit, least))
+        return counted, least, least_label
 
     def output_writes(self, command, cwd, stdin_path):
         """The write calls the command makes to its standard output, a pipe
@@ -470,8 +505,8 @@ def measure_listing(bench, work):
         }
         same = bench.same_work(
             section, steplist,
-            {name: commands[name] for name in ["floor", "typical", "python"]},
-            folder)
+            {name: commands[name]
+             for name in ["floor", "cat", "typical", "python"]}, folder)
         results = bench.in_turn(
             section, commands, folder,
             ROUNDS["long" if size >= LONG_RECORDS else "short"],
@@ -479,26 +514,34 @@ def measure_listing(bench, work):
         step = results["steplist"]
         bench.ratio(section, "steplist / floor", step, results["floor"],
                     same["floor"])
-        bench.ratio(section, "steplist / cat", step, results["cat"])
+        bench.ratio(section, "steplist / cat", step, results["cat"],
+                    same["cat"])
         bench.ratio(section, "typical C program / floor", results["typical"],
                     results["floor"], same["typical"] and same["floor"])
         bench.ratio(section, "Python lister / steplist", results["python"],
                     step, same["python"])
         if size == COUNTED_RECORDS:
             for build in BUILDS:
-                builds = floors_of(helpers, "listing_floor", build, form)
                 bench.count("listing, instructions a record",
                             suffixed("steplist", build) + " / floor",
                             [program("steplist", build)],
-                            [(key[1], [path]) for key, path in builds.items()],
+                            counted_floors(helpers, "listing_floor", build),
                             folder, size, "a record")
         os.remove(listing)
     for size in CPU_RECORDS:
         folder = folders[size]
+        length = bench.produced(steplist, folder, None)[2]
         commands = {"steplist": ("steplist", steplist),
-                    "floor": (floor_name, floor)}
-        same = bench.same_work("listing %d records" % size, steplist,
-                               {"floor": commands["floor"]}, folder)["floor"]
+                    "floor": (floor_name, floor),
+                    "fixed": ("reading and writing alone: read() of the "
+                              "file, fixed bytes",
+                              [helpers["fixed_bytes_floor"], str(length)])}
+        what = "listing %d records" % size
+        same = bench.same_work(what, steplist, {"floor": commands["floor"]},
+                               folder)["floor"]
+        fixed_alike = bench.same_length(what, steplist,
+                                        commands["fixed"][0],
+                                        commands["fixed"][1], folder)
         for where, wrap, path in [
                 ("/dev/null", list, os.devnull),
                 ("a file", list, os.path.join(folder, "out.txt")),
@@ -510,17 +553,21 @@ def measure_listing(bench, work):
                 folder, ROUNDS["long"], stdout_path=path)
             bench.ratio(section, "steplist / floor", results["steplist"],
                         results["floor"], same)
+            bench.ratio(section, "steplist / reading and writing alone",
+                        results["steplist"], results["fixed"], fixed_alike)
     folder = folder_with(work, "list-%d" % BULK_RUN, BULK_RUN)
     listing = os.path.join(folder, "listing.txt")
     bench.run_once([program("bulklist")], folder, stdout_path=listing)
     section = ("bulklist, %d people (all it can list): start-up is most of "
                "it" % BULK_RUN)
-    results = bench.in_turn(section, {
-        "bulklist": ("bulklist", [program("bulklist")]),
-        "cat": ("cat of the same people's text", ["cat", listing])},
-        folder, ROUNDS["short"], stdout_path=os.path.join(folder, "out.txt"))
+    commands = {"bulklist": ("bulklist", [program("bulklist")]),
+                "cat": ("cat of the same people's text", ["cat", listing])}
+    same = bench.same_work(section, commands["bulklist"][1],
+                           {"cat": commands["cat"]}, folder)["cat"]
+    results = bench.in_turn(section, commands, folder, ROUNDS["short"],
+                            stdout_path=os.path.join(folder, "out.txt"))
     bench.ratio(section, "bulklist / cat", results["bulklist"],
-                results["cat"])
+                results["cat"], same)
     for folder in folders.values():
         shutil.rmtree(folder)
 
@@ -582,17 +629,15 @@ def measure_stepentry(bench, work):
                 results["mixed"], results["plain"])
     counted = "entry fed through a pipe, instructions a person"
     for build in BUILDS:
-        builds = floors_of(helpers, "entry_floor", build, form)
         command = [program("stepentry", build)]
         bench.count(counted, suffixed("stepentry", build) + " / floor",
-                    command, [(key[1], [path]) for key, path in builds.items()],
-                    folder, ENTRY_PEOPLE, "a person", stdin_bytes=plain,
-                    same=same["floor"])
+                    command, counted_floors(helpers, "entry_floor", build),
+                    folder, ENTRY_PEOPLE, "a person", stdin_bytes=plain)
         bench.count(counted, suffixed("stepentry", build)
                     + ", answers of every kind / plain ones (what the rules "
                     "cost)", command, [("plain", command)], folder,
                     ENTRY_PEOPLE, "a person", stdin_bytes=mixed,
-                    floor_input=plain)
+                    floor_input=plain, checked=False)
     count_writes(bench, work, folder, plain, ENTRY_PEOPLE, "%d people"
                  % ENTRY_PEOPLE, {"stepentry": stepentry, "floor": floor})
     return form, flags
@@ -608,9 +653,8 @@ def measure_bulkentry(bench, work, floor_key):
     feed = entry_answers(BULK_RUN, PLAIN)
     runs = ENTRY_PEOPLE // BULK_RUN
     bulkentry = [program("bulkentry")]
-    builds = {build: [(key[1], [path, "--table"]) for key, path in
-                      floors_of(helpers, "entry_floor", build,
-                                floor_key[0]).items()]
+    builds = {build: counted_floors(helpers, "entry_floor", build,
+                                    ["--table"])
               for build in BUILDS}
     # Timed in the form and build that was fastest for stepentry's work.
     floor = [floors_of(helpers, "entry_floor", "release")[floor_key],
@@ -639,8 +683,7 @@ def measure_bulkentry(bench, work, floor_key):
         command = [program("bulkentry", build)]
         whole = bench.count(
             counted, "%s, a run of %d / floor" % (name, BULK_RUN), command,
-            builds[build], folder, 1, "a run", stdin_bytes=feed,
-            same=same["floor"])
+            builds[build], folder, 1, "a run", stdin_bytes=feed)
         # With no one, the floor built as for the run of 20, so that the
         # difference is one build's.
         started = bench.count(counted, name + ", no one / floor", command,
@@ -687,7 +730,7 @@ def measure_start(bench, work):
                         results["empty", empty(name, build)[0]])
             bench.count("start-up, instructions", label,
                         [program(name, build)], [empty(name, build)], folder,
-                        1, "a run")
+                        1, "a run", checked=False)
 
 
 # The report ---------------------------------------------------------------

@@ -214,6 +214,5 @@ void wait_for_rest_of_word() {
 }
 
 text_encoding console_encoding() {
-  start_console_once();
   return streams.encoding;
 }

@@ -45,5 +45,7 @@ int getche();
 void wait_for_rest_of_word();
 
 // How text is encoded, as the console decided when it started, at the first
-// of these routines that a program called (or at this one).
+// of the routines above that a program called; UTF-8 before that. Asks
+// nothing of the console, so that a listing of millions, which calls clrscr
+// before its first person, takes the encoding decided once.
 text_encoding console_encoding();

@@ -21,7 +21,9 @@ std::size_t format_person(const person_record& person, text_encoding encoding,
 // shows only its sign (nan, -nan), infinity is inf or -inf. The name is shown
 // up to its terminator and never beyond its 24 bytes, with every control
 // character of the locale's encoding as "?" (see append_shown_name), so that
-// a data file cannot send commands to the terminal. The text is gathered in
+// a data file cannot send commands to the terminal; the encoding is the one
+// the console decided as it started, which the listers do with clrscr before
+// their first person. The text is gathered in
 // the output block, and reaches standard output when the block is full or
 // with show_listing.
 void print_person(const person_record& person);

@@ -32,8 +32,10 @@ int main(int argc, char* argv[]) {
   record_blocks blocks = start_record_blocks(fileno(file));
   for (int count; (count = read_records(blocks, block, records_a_block)) > 0;) {
     from_file_order(block, count);
-    for (int index = 0; index < count; ++index)
-      print_person(block[index]);
+    // Walked with a pointer, which the name's check then reads through, where
+    // an index would have its record's place worked out again.
+    for (const person_record* person = block; person < block + count; ++person)
+      print_person(*person);
   }
   show_listing();
   getch();
