@@ -368,6 +368,15 @@ TEST(FromBashInTmux, LongPasteEndingBeforeTheQuestionLeavesItToATypedKey) {
   EXPECT_EQ(read_file(dir.data_file()), records);
 }
 
+std::string last_lines(const std::string& text, int count) {
+  std::string::size_type start = text.size();
+  for (int lines = 0; lines <= count && start > 0; ++lines)
+    start = text.rfind('\n', start - 1);
+  return start == std::string::npos || start == text.size()
+             ? text
+             : text.substr(start + 1);
+}
+
 // A list pasted into the window of a terminal that marks pastes, and how
 // the terminal sends it.
 struct pasted_list {
@@ -411,6 +420,8 @@ void check_pasted_lists(terminal_session& session, const std::string& dir,
       if (question % 4 == 3 && answer != "y")
         break;
     }
+    // Of a long list, the screen keeps the last of them.
+    shown = last_lines(shown, 20);
     std::string screen = session.settled_screen();
     EXPECT_NE(screen.find(trimmed_lines(shown)), std::string::npos)
         << screen << "instead of\n"
@@ -433,7 +444,25 @@ const std::string spaced_list = "Jan\n42\n1.8\n\ny\nEwa\n30\n1.65\n\nn\n";
 const std::string spaced_crlf_list =
     "Jan\r\n42\r\n1.8\r\n\r\ny\r\nEwa\r\n30\r\n1.65\r\n\r\nn\r\n";
 
+// A list of count people with CR LF line ends, Ewa last, with names as
+// long as name_length.
+std::string crlf_people(int count, int name_length) {
+  std::string list;
+  for (int i = 1; i < count; ++i) {
+    std::string name = "Osoba testowa " + std::to_string(10000 + i);
+    list += name.substr(0, name_length) + "\r\n42\r\n1.8\r\ny\r\n";
+  }
+  return list + "Ewa\r\n30\r\n1.65\r\nn\r\n";
+}
+
+// Longer than the 64 KiB held before the first line is read.
+const std::string long_crlf_list = crlf_people(3000, 19);
+// Just as long as what is held.
+const std::string held_crlf_list = crlf_people(3855, 3);
+
 TEST(FromBashInTmux, PastedListGivesThePeopleOfTheSameTextPiped) {
+  ASSERT_GT(long_crlf_list.size(), 1u << 16);
+  ASSERT_EQ(held_crlf_list.size(), 1u << 16);
   temp_dir dir;
   tmux_session session(bash_prompt{}, dir.path());
   auto pasted = [&](const std::string& text) {
@@ -452,6 +481,10 @@ TEST(FromBashInTmux, PastedListGivesThePeopleOfTheSameTextPiped) {
           {"an empty name line", empty_name_list, pasted},
           {"an empty line after each person", spaced_list, pasted},
           {"an empty line after each person, CR LF line ends", spaced_crlf_list,
+           pasted},
+          {"3,000 people, CR LF line ends, each LF sent as CR", long_crlf_list,
+           pasted},
+          {"65,536 bytes, CR LF line ends, each LF sent as CR", held_crlf_list,
            pasted},
       });
 }
