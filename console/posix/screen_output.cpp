@@ -34,6 +34,9 @@ namespace {
 // the screen's text is kept, whatever the input.
 bool cursor_controls = false;
 
+// What is typed and pasted is shown: the keys' echo and the answer.
+bool typed_input_shown = true;
+
 // The screen's text since the clear, the answer being typed included.
 screen_text screen;
 // Whether the cursor stands at the start of a line, as the screen's text
@@ -295,6 +298,15 @@ void clear_terminal() {
   write_controls();
 }
 
+void show_typed_input(bool shown) {
+  typed_input_shown = shown;
+}
+
+void echo_key(const char* bytes, int length) {
+  if (typed_input_shown)
+    write_text(bytes, length);
+}
+
 void begin_answer(int capacity) {
   answer.active = true;
   answer.prompt_length = last_line_length(screen);
@@ -304,6 +316,8 @@ void begin_answer(int capacity) {
 }
 
 void show_answer(const line_shown& shown) {
+  if (!typed_input_shown)
+    return;
   bool first = answer.length == 0;
   keep_answer(shown.text, shown.length);
   if (first) {

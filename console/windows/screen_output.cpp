@@ -127,6 +127,10 @@ void clear_terminal() {
   SetConsoleCursorPosition(output_handle, home);
 }
 
+void echo_key(const char* bytes, int length) {
+  write_text(bytes, length);
+}
+
 void begin_answer(int capacity) {
   answer_capacity = capacity;
   answer_length = 0;
