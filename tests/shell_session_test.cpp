@@ -368,15 +368,6 @@ TEST(FromBashInTmux, LongPasteEndingBeforeTheQuestionLeavesItToATypedKey) {
   EXPECT_EQ(read_file(dir.data_file()), records);
 }
 
-std::string last_lines(const std::string& text, int count) {
-  std::string::size_type start = text.size();
-  for (int lines = 0; lines <= count && start > 0; ++lines)
-    start = text.rfind('\n', start - 1);
-  return start == std::string::npos || start == text.size()
-             ? text
-             : text.substr(start + 1);
-}
-
 // A list pasted into the window of a terminal that marks pastes, and how
 // the terminal sends it.
 struct pasted_list {

@@ -143,11 +143,11 @@ TEST(StepEntryAtTerminal, ResizeDrawsTheScreenAgainAtOnce) {
   // The answer is shown again without the x.
   program.type("\x7F");
   ASSERT_TRUE(program.wait_for("abcd")) << program.text();
-  // Three rows: the question above and the name's two, the oldest lines
-  // left out.
+  // Three rows in 30 columns: the question above and the name's two, the
+  // oldest lines left out.
   const std::string fits = "Czy dodac nowe dane? (y/n)? y\nPodaj nazwe: abcd";
   std::string::size_type before = program.text().size();
-  program.resize(50, 3);
+  program.resize(30, 3);
   ASSERT_TRUE(program.wait_for(fits)) << program.text();
   EXPECT_EQ(program.text().substr(before), fits);
   program.type("\r");

@@ -126,3 +126,11 @@ std::string trimmed_lines(const std::string& text) {
     lines.clear();
   return lines;
 }
+
+std::string last_lines(const std::string& text, int count) {
+  std::string::size_type start = text.size();
+  for (int line = 0; line < count && start != std::string::npos && start > 0;
+       ++line)
+    start = text.rfind('\n', start - 1);
+  return start == std::string::npos ? text : text.substr(start + 1);
+}

@@ -88,3 +88,7 @@ void require_commands(const std::vector<std::string>& commands,
 // Captured text with trailing blanks and the empty lines at the bottom taken
 // off, each line ended by a line break.
 std::string trimmed_lines(const std::string& text);
+
+// The last count lines of text, the last of them what follows its last
+// line break.
+std::string last_lines(const std::string& text, int count);

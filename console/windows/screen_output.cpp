@@ -37,7 +37,7 @@ void mark_answer_start() {
       !GetConsoleScreenBufferInfo(output_handle, &screen))
     return;
   COORD at = screen.dwCursorPosition;
-  int rows = rows_below_answer(answer_capacity, screen.dwSize.X);
+  int rows = rows_below_answer(answer_capacity, at.X, screen.dwSize.X);
   if (at.Y + rows > screen.dwSize.Y - 1) {
     // Each line end moves the cursor down or scrolls the answer's line up.
     for (int i = 0; i < rows; ++i)
@@ -76,7 +76,8 @@ bool redraw_answer(const char* text, int length) {
     answer_start = screen.dwCursorPosition;
   // Row by row: Wine's console shows only the first row of a fill that
   // runs over several.
-  int rows = rows_below_answer(answer_capacity, screen.dwSize.X);
+  int rows =
+      rows_below_answer(answer_capacity, answer_start.X, screen.dwSize.X);
   COORD row_start = answer_start;
   for (int row = 0; row <= rows && row_start.Y < screen.dwSize.Y; ++row) {
     DWORD written;
