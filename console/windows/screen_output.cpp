@@ -75,9 +75,12 @@ bool redraw_answer(const char* text, int length) {
   if (answer_start.Y >= screen.dwSize.Y || answer_start.X >= screen.dwSize.X)
     answer_start = screen.dwCursorPosition;
   // Row by row: Wine's console shows only the first row of a fill that
-  // runs over several.
+  // runs over several. As many as an answer from the last column could
+  // reach: under Wine, whose console counts the columns of some characters
+  // otherwise than the terminal it draws in, a blank of fewer rows leaves
+  // the terminal showing part of the answer as it was.
   int rows =
-      rows_below_answer(answer_capacity, answer_start.X, screen.dwSize.X);
+      rows_below_answer(answer_capacity, screen.dwSize.X - 1, screen.dwSize.X);
   COORD row_start = answer_start;
   for (int row = 0; row <= rows && row_start.Y < screen.dwSize.Y; ++row) {
     DWORD written;
