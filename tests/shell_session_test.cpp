@@ -480,6 +480,40 @@ TEST(FromBashInTmux, PastedListGivesThePeopleOfTheSameTextPiped) {
       });
 }
 
+// Emacs's shell mode shows what is typed itself and sends a line at Enter,
+// the terminal's echo off: the program shows the answers no second time.
+TEST(FromEmacsShellMode, AnswersAreShownOnce) {
+  if (!on_path("emacs"))
+    GTEST_SKIP() << "Emacs is not installed (Debian: apt-get install "
+                    "emacs-nox)";
+  temp_dir dir;
+  tmux_session session(bash_prompt{}, dir.path());
+  ASSERT_TRUE(session.wait_for("$")) << session.screen();
+  session.type("HOME=" + shell_quoted(dir.path()) + " emacs -nw -Q -f shell");
+  session.press("Enter");
+  ASSERT_TRUE(session.wait_for("(Shell:run)")) << session.screen();
+  session.run_from_prompt(stepentry);
+  const char* answers[] = {"Jan", "42", "1.8", "n"};
+  const char* next_questions[] = {"Podaj wiek:", "Podaj wysokosc:", "(y/n)?"};
+  ASSERT_TRUE(session.wait_for("Podaj nazwe:")) << session.screen();
+  for (int i = 0; i < 4; ++i) {
+    session.type(answers[i]);
+    session.press("Enter");
+    if (i < 3) {
+      ASSERT_TRUE(session.wait_for(next_questions[i])) << session.screen();
+    }
+  }
+  EXPECT_TRUE(exited_with(session.wait_status(), 0));
+  std::string screen = session.settled_screen();
+  for (const char* shown : {"Podaj nazwe: Jan\n", "Podaj wiek: 42\n",
+                            "Podaj wysokosc: 1.8\n", "(y/n)? n\n"})
+    EXPECT_NE(screen.find(shown), std::string::npos) << screen;
+  for (const char* answer : answers)
+    EXPECT_EQ(screen.find("\n" + std::string(answer) + "\n"), std::string::npos)
+        << screen;
+  EXPECT_EQ(read_file(dir.data_file()), jan);
+}
+
 // xterm sends each LF of a selection as CR, so that a CR LF line end comes
 // as CR CR, as a line end and an empty line after it do.
 TEST(FromBashInXterm, PastedListGivesThePeopleOfTheSameTextPiped) {

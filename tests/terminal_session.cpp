@@ -10,18 +10,7 @@
 #include "tests/programs.h"
 #include "tests/temp_dir.h"
 
-namespace {
-
-bool on_path(const std::string& command) {
-  const char* path = getenv("PATH");
-  std::istringstream folders(path ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');)
-    if (access((folder + "/" + command).c_str(), X_OK) == 0)
-      return true;
-  return false;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 terminal_session::terminal_session(const std::string& dir)
     : dir_(dir),
@@ -95,6 +84,15 @@ std::string shell_quoted(const std::string& word) {
   for (char c : word)
     text += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return text + "'";
+}
+
+bool on_path(const std::string& command) {
+  const char* path = getenv("PATH");
+  std::istringstream folders(path ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');)
+    if (access((folder + "/" + command).c_str(), X_OK) == 0)
+      return true;
+  return false;
 }
 
 void require_commands(const std::vector<std::string>& commands,

@@ -80,6 +80,9 @@ class terminal_session {
 // A word for sh, quoted.
 std::string shell_quoted(const std::string& word);
 
+// Whether a command is found on the PATH.
+bool on_path(const std::string& command);
+
 // Throws, naming the Debian packages to install, unless every command is
 // found on the PATH.
 void require_commands(const std::vector<std::string>& commands,
