@@ -1,13 +1,21 @@
 #include "console/answer_place.h"
 
-int rows_below_answer(int capacity, int width) {
+int rows_below_answer(int capacity, int column, int width) {
   if (width <= 0 || capacity <= 1)
     return 0;
   if (width == 1)
     return capacity - 1;
-  // From the last column of its first row, each row below adds at least
-  // width - 1 columns.
-  return (capacity - 1 + width - 2) / (width - 1);
+  if (column >= width)
+    column = width - 1;
+  // A character goes on to the next row only once a row holds at least all
+  // its columns but the last, and it needs a column more than that row has
+  // left: its bytes, and those before it, are more than the row's columns.
+  // So the first row takes more than width - column bytes to pass, and
+  // each row after it at least width - 1 more.
+  int first_row = width - column;
+  if (capacity <= first_row)
+    return 0;
+  return (capacity - first_row - 1) / (width - 1) + 1;
 }
 
 bool reflowed_answer_start(screen_position end, int offset, int columns,

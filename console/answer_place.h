@@ -4,10 +4,11 @@
 #pragma once
 
 // The rows below its first one that an answer of at most capacity bytes can
-// reach in a window width columns wide, wherever on its row it starts: a
-// byte takes at most one column, and a wide character that does not fit at
-// the end of a row leaves that column empty. 0 when the width is unknown.
-int rows_below_answer(int capacity, int width);
+// reach in a window width columns wide, starting at column (from 0) of its
+// row: a byte takes at most one column, and a wide character that does not
+// fit at the end of a row leaves that column empty. 0 when the width is
+// unknown.
+int rows_below_answer(int capacity, int column, int width);
 
 struct screen_position {
   int row;

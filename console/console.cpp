@@ -90,14 +90,16 @@ int read_one_key(bool echo) {
     return answer.kind == key_kind::end_of_input ? end_of_input
                                                  : answer.bytes[0];
   }
+  begin_reading_keys();
   key typed = next_terminal_key();
+  end_reading_keys();
   if (typed.kind == key_kind::end_of_input)
     return EOF;
   // The rest of a typed word follows at a person's pace; the rest of a
   // pasted line has been dropped with it.
   answered_with_a_key = echo && !typed.pasted;
   if (echo && typed.kind == key_kind::character)
-    show(reinterpret_cast<const char*>(typed.bytes), typed.length);
+    echo_key(reinterpret_cast<const char*>(typed.bytes), typed.length);
   return typed.bytes[0];
 }
 
@@ -148,10 +150,13 @@ char* read_answer(char* buffer, bool needs_text) {
   line_editor line =
       make_line_editor(buffer + 2, capacity, streams.encoding, needs_text);
   reached_the_end = false;
-  if (streams.input)
+  if (streams.input) {
+    begin_reading_keys();
     edit_at_terminal(line);
-  else
+    end_reading_keys();
+  } else {
     reached_the_end = read_line(lines, line) == line_read::none;
+  }
   buffer[1] = static_cast<char>(line.length);
   return buffer + 2;
 }
@@ -200,17 +205,18 @@ void wait_for_rest_of_word() {
   constexpr int key_pause_ms = 500;
   constexpr std::chrono::milliseconds longest_wait(2000);
   auto end = std::chrono::steady_clock::now() + longest_wait;
+  begin_reading_keys();
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                     end - std::chrono::steady_clock::now())
                     .count();
     if (left <= 0 ||
         !terminal_key_comes(left < key_pause_ms ? static_cast<int>(left)
-                                                : key_pause_ms))
-      return;
-    if (read_terminal_key().kind == key_kind::enter)
-      return;
+                                                : key_pause_ms) ||
+        read_terminal_key().kind == key_kind::enter)
+      break;
   }
+  end_reading_keys();
 }
 
 text_encoding console_encoding() {

@@ -43,16 +43,16 @@ const char* find_line_end(const char* bytes, int length, line_ends ends) {
 
 // The length of the line end at the reader's next byte, which
 // find_line_end found: a CR LF of a paste is one, which may need the byte
-// after the CR read first.
+// after the CR read first, and so may a pair of CRs of a paste longer than
+// the hold.
 int line_end_length(line_reader& reader) {
   char first = reader.bytes[reader.next];
   if (first == '\n' || reader.ends == line_ends::piped)
     return 1;
-  if (reader.ends == line_ends::pasted_in_pairs)
-    return reader.end - reader.next >= 2 ? 2 : 1;
   if (reader.end - reader.next < 2)
     read_more(reader);
-  return reader.end - reader.next >= 2 && reader.bytes[reader.next + 1] == '\n'
+  char pair = reader.ends == line_ends::pasted_in_pairs ? '\r' : '\n';
+  return reader.end - reader.next >= 2 && reader.bytes[reader.next + 1] == pair
              ? 2
              : 1;
 }
@@ -128,8 +128,9 @@ bool drop_rest_of_line(line_reader& reader) {
 }
 
 // Whether a held paste ends every line with CR CR: it holds no LF, and each
-// of its runs of CRs is of pairs.
-bool ends_in_pairs(const char* bytes, int length) {
+// of its runs of CRs is of pairs. Of a paste that goes on past what is
+// held, the last run may have the rest of its pair still to come.
+bool ends_in_pairs(const char* bytes, int length, bool whole) {
   if (std::memchr(bytes, '\n', static_cast<std::size_t>(length)) != nullptr)
     return false;
   bool any = false;
@@ -143,7 +144,7 @@ bool ends_in_pairs(const char* bytes, int length) {
       ++run;
       ++i;
     }
-    if (run % 2 != 0)
+    if (run % 2 != 0 && (whole || i < length))
       return false;
     any = true;
   }
@@ -177,7 +178,7 @@ void hold_paste(line_reader& reader, block_source& paste,
   while (reader.end < static_cast<int>(sizeof reader.bytes) &&
          read_more(reader)) {
   }
-  reader.ends = reader.ended && ends_in_pairs(reader.bytes, reader.end)
+  reader.ends = ends_in_pairs(reader.bytes, reader.end, reader.ended)
                     ? line_ends::pasted_in_pairs
                     : line_ends::pasted;
 }

@@ -42,12 +42,16 @@ enum class line_ends {
   pasted_in_pairs,
 };
 
+constexpr int paste_hold = 1 << 16;
+
 struct line_reader {
   block_source* source;
   text_encoding encoding;
   line_ends ends;
-  // A paste is held whole, up to this size, before its first line is read.
-  char bytes[1 << 16];
+  // A paste is held whole, up to paste_hold bytes, before its first line
+  // is read. The byte after them is room for its end mark: a paste of just
+  // the hold's size is known whole only once that mark is read.
+  char bytes[paste_hold + 1];
   int next;
   int end;
   bool ended;
@@ -59,8 +63,9 @@ void start_line_reader(line_reader& reader, block_source& source,
 
 // Starts reading a paste from its source, which gives its text up to its
 // end. As much of it as the reader holds is read first, so that its line
-// ends are known before its first line is taken; a longer paste is read as
-// it comes, with the ends of a paste.
+// ends are known before its first line is taken; a longer paste is judged
+// on what is held, and the rest of it is read as it comes with the same
+// line ends.
 void hold_paste(line_reader& reader, block_source& paste,
                 text_encoding encoding);
 

@@ -36,6 +36,12 @@ key read_terminal_key();
 // kind paste: up to its end, as read_pasted_text says.
 block_source& pasted_text();
 
+// A routine reads keys from the input terminal between these two. Its keys
+// are all the program's then: Ctrl+S and Ctrl+Q, which may otherwise pause
+// and resume the output, come as keys like others.
+void begin_reading_keys();
+void end_reading_keys();
+
 // Whether a key from the input terminal is waiting, or arrives within
 // wait_ms milliseconds.
 bool terminal_key_comes(int wait_ms);
@@ -49,9 +55,13 @@ bool show_text(const char* bytes, std::size_t size);
 // Clears the output terminal and homes the cursor, where it can.
 void clear_terminal();
 
+// Shows the key that answers a one-key question.
+void echo_key(const char* bytes, int length);
+
 // Line input: begins once its prompt has been printed, with an answer of at
 // most capacity bytes to follow on the prompt's line; shows the answer as
-// the line editor says after each key; and ends.
+// the line editor says after each key; and ends. Where the terminal's own
+// settings echo nothing, neither the key nor the answer is shown.
 void begin_answer(int capacity);
 void show_answer(const line_shown& shown);
 void end_answer();

@@ -35,21 +35,26 @@ TEST(AnswerPlace, RowsMadeBelowHoldAnyAnswerFromAnyColumn) {
     for (int start = 0; start < width; ++start)
       for (const std::string& answer : answers)
         EXPECT_LE(rows_taken(answer, start, width),
-                  rows_below_answer(20, width))
+                  rows_below_answer(20, start, width))
             << answer << " from column " << start << " of " << width;
 }
 
+// Rows are kept only where the answer can reach them from where it starts:
+// none for a name after its prompt in 80 columns.
 TEST(AnswerPlace, RowsMadeBelow) {
   struct case_ {
+    int column;
     int width;
     int rows;
   } cases[] = {
-      {0, 0},   // a width that is not known
-      {80, 1},  // an answer may start at the last column
-      {200, 1}, {20, 1}, {19, 2}, {10, 3}, {1, 19},
+      {0, 0, 0},  // a width that is not known
+      {13, 80, 0}, {60, 80, 0}, {61, 80, 1}, {79, 80, 1}, {199, 200, 1},
+      {0, 20, 0},  {1, 20, 1},  {19, 20, 1}, {0, 19, 1},  {18, 19, 2},
+      {0, 10, 2},  {9, 10, 3},  {0, 1, 19},
   };
   for (const case_& c : cases)
-    EXPECT_EQ(rows_below_answer(20, c.width), c.rows) << c.width;
+    EXPECT_EQ(rows_below_answer(20, c.column, c.width), c.rows)
+        << c.column << " of " << c.width;
 }
 
 TEST(AnswerPlace, StartInAReflowedLine) {

@@ -187,6 +187,32 @@ TEST(PastedInput, GivesTheLinesOfTheSameTextPiped) {
   }
 }
 
+// People, one line each for their name, age, height and the question,
+// whose text with each line end sent as CR CR is size bytes long: the first
+// name takes what whole people leave over.
+std::string people_pasted_in_pairs(int size) {
+  const std::string person = "Jan\n42\n1.8\ny\n";
+  const int paired = static_cast<int>(person.size()) + 4;
+  std::string text = std::string(size % paired, 'a') + person;
+  for (int i = 1; i < size / paired; ++i)
+    text += person;
+  return text;
+}
+
+// A paste of the size that is held whole before its first line, and any
+// longer one, gives the lines that the same text gives piped, also where a
+// pair of CRs comes half within what is held and half after it.
+TEST(PastedInput, LongPasteInPairsGivesTheLinesOfTheSameTextPiped) {
+  for (int size = paste_hold - 20; size <= paste_hold + 20; ++size) {
+    std::string text = people_pasted_in_pairs(size);
+    std::string pasted = with_line_ends(text, "\r\r");
+    ASSERT_EQ(pasted.size(), static_cast<std::size_t>(size));
+    EXPECT_EQ(pasted_lines(pasted), piped_lines(text)) << size;
+  }
+  std::string text = people_pasted_in_pairs(3 * paste_hold);
+  EXPECT_EQ(pasted_lines(with_line_ends(text, "\r\r")), piped_lines(text));
+}
+
 // Only a paste whose every line end is a pair of CRs is read in pairs: a
 // single CR or an LF anywhere, and its CRs are line ends each, so that blank
 // lines between people stay. Text after the last line end is left in the

@@ -176,6 +176,29 @@ TEST(Listing, AtTerminalWaitsForAKey) {
   }
 }
 
+// Ctrl+S and Ctrl+Q pause and resume a long listing as they do for cat,
+// before the program reads its key.
+TEST(Listing, AtTerminalCtrlSPausesAndCtrlQResumes) {
+  temp_dir dir;
+  std::vector<person> people = numbered_people(20000);
+  write_file(dir.data_file(), records_for(people));
+  pty_program listing(steplist, dir.path());
+  // The terminal holds a little of the listing, unread: the program is
+  // still writing it.
+  listing.type("\x13");
+  ASSERT_TRUE(listing.wait_until_waiting_for_key()) << "the listing ended";
+  std::string listed = listing_for(people);
+  EXPECT_LT(listing.text().size(), listed.size() / 2);
+  listing.type("\x11");
+  ASSERT_TRUE(listing.wait_for(listed.substr(listed.size() - 100)));
+  ASSERT_TRUE(listing.wait_until_waiting_for_key());
+  listing.type("x");
+  EXPECT_TRUE(exited_with(listing.wait_for_exit(), 0));
+  EXPECT_EQ(listing.text(), listed);
+  EXPECT_TRUE(
+      same_settings(listing.settings_at_exit(), listing.original_settings()));
+}
+
 TEST(Listing, DumbTerminalIsNotCleared) {
   temp_dir dir;
   write_file(dir.data_file(), record_bytes("Jan", 42, 1.8));

@@ -85,6 +85,8 @@ pty_program::pty_program(const std::string& program, const std::string& dir,
   close(probe_slave);
   for (const auto& [index, value] : options.control_characters)
     original_.c_cc[index] = value;
+  if (!options.echo)
+    original_.c_lflag &= ~static_cast<tcflag_t>(ECHO);
 
   int report[2];
   int release[2];

@@ -19,6 +19,9 @@ struct pty_options {
   // Characters of the terminal's settings (VKILL, VWERASE, VEOF and the
   // like) set before the program starts, as `stty kill ^X` sets them.
   std::vector<std::pair<int, cc_t>> control_characters;
+  // Whether the terminal echoes what is typed; false as `stty -echo` sets
+  // it, or Emacs's shell mode, which shows the input itself.
+  bool echo = true;
   // The size limit of the files the program writes, as limit_file_size
   // sets it; below zero, none.
   long file_size_limit = -1;

@@ -586,9 +586,9 @@ TEST_P(Screen, ShortWindowShowsTheLatestLines) {
   terminal_session& entry = *session;
   std::string stored;
   type_keys(entry, "abcd", stored, [](const std::string&) {});
-  // In 50 columns the name can take two rows, with the question above them.
+  // In 30 columns the name can take two rows, with the question above them.
   const std::string question = "Czy dodac nowe dane? (y/n)? y\n";
-  entry.resize(50, 3);
+  entry.resize(30, 3);
   check_screen(entry, question + name_prompt + stored, "in three rows");
   type_keys(entry, "e\b\b", stored, [&](const std::string& event) {
     check_screen(entry, question + name_prompt + stored,
@@ -601,6 +601,44 @@ TEST_P(Screen, ShortWindowShowsTheLatestLines) {
   EXPECT_EQ(entry.wait_for_exit(), 0);
   EXPECT_EQ(read_file(dir.data_file()),
             record_bytes("Jan", 1, 1.0) + record_bytes(stored, 1, 1.0));
+}
+
+// A full window's bottom row stays the answer's row where the rest of the
+// name fits on it: no row is kept free below it, neither as the first key
+// is typed nor in the screen drawn again after a resize.
+TEST_P(Screen, NameOnTheBottomRowStaysThere) {
+  temp_dir dir;
+  auto session = start(stepentry, dir.path());
+  terminal_session& entry = *session;
+  ASSERT_TRUE(entry.wait_for("Podaj nazwe:"));
+  std::string lines = "\n";
+  std::string file;
+  for (int i = 1; i <= 7; ++i) {
+    std::string name = "Osoba " + std::to_string(i);
+    entry.type(name);
+    finish_entry(entry, "y");
+    lines += name_prompt + name +
+             "\nPodaj wiek: 1\nPodaj wysokosc: 1\n"
+             "Czy dodac nowe dane? (y/n)? y\n";
+    file += record_bytes(name, 1, 1.0);
+  }
+  ASSERT_TRUE(screen_ends_with(entry, "Podaj nazwe:")) << entry.screen();
+  std::string stored;
+  type_keys(entry, "a", stored, [&](const std::string& event) {
+    check_screen(entry, last_lines(lines + name_prompt + stored, 24), event);
+  });
+  if (!windows_programs()) {
+    // Wine's console keeps its own rows when the terminal it draws in is
+    // resized.
+    for (int columns : {60, 80}) {
+      entry.resize(columns);
+      check_screen(entry, last_lines(lines + name_prompt + stored, 24),
+                   "resized to " + std::to_string(columns));
+    }
+  }
+  finish_entry(entry, "n");
+  EXPECT_EQ(entry.wait_for_exit(), 0);
+  EXPECT_EQ(read_file(dir.data_file()), file + record_bytes(stored, 1, 1.0));
 }
 
 TEST_P(Screen, ListingWaitsForAKey) {

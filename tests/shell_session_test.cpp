@@ -411,6 +411,8 @@ void check_pasted_lists(terminal_session& session, const std::string& dir,
       if (question % 4 == 3 && answer != "y")
         break;
     }
+    // Of a long list, the screen keeps the last of them.
+    shown = last_lines(shown, 20);
     std::string screen = session.settled_screen();
     EXPECT_NE(screen.find(trimmed_lines(shown)), std::string::npos)
         << screen << "instead of\n"
@@ -433,7 +435,25 @@ const std::string spaced_list = "Jan\n42\n1.8\n\ny\nEwa\n30\n1.65\n\nn\n";
 const std::string spaced_crlf_list =
     "Jan\r\n42\r\n1.8\r\n\r\ny\r\nEwa\r\n30\r\n1.65\r\n\r\nn\r\n";
 
+// A list of count people with CR LF line ends, Ewa last, with names as
+// long as name_length.
+std::string crlf_people(int count, int name_length) {
+  std::string list;
+  for (int i = 1; i < count; ++i) {
+    std::string name = "Osoba testowa " + std::to_string(10000 + i);
+    list += name.substr(0, name_length) + "\r\n42\r\n1.8\r\ny\r\n";
+  }
+  return list + "Ewa\r\n30\r\n1.65\r\nn\r\n";
+}
+
+// Longer than the 64 KiB held before the first line is read.
+const std::string long_crlf_list = crlf_people(3000, 19);
+// Just as long as what is held.
+const std::string held_crlf_list = crlf_people(3855, 3);
+
 TEST(FromBashInTmux, PastedListGivesThePeopleOfTheSameTextPiped) {
+  ASSERT_GT(long_crlf_list.size(), 1u << 16);
+  ASSERT_EQ(held_crlf_list.size(), 1u << 16);
   temp_dir dir;
   tmux_session session(bash_prompt{}, dir.path());
   auto pasted = [&](const std::string& text) {
@@ -453,7 +473,45 @@ TEST(FromBashInTmux, PastedListGivesThePeopleOfTheSameTextPiped) {
           {"an empty line after each person", spaced_list, pasted},
           {"an empty line after each person, CR LF line ends", spaced_crlf_list,
            pasted},
+          {"3,000 people, CR LF line ends, each LF sent as CR", long_crlf_list,
+           pasted},
+          {"65,536 bytes, CR LF line ends, each LF sent as CR", held_crlf_list,
+           pasted},
       });
+}
+
+// Emacs's shell mode shows what is typed itself and sends a line at Enter,
+// the terminal's echo off: the program shows the answers no second time.
+TEST(FromEmacsShellMode, AnswersAreShownOnce) {
+  if (!on_path("emacs"))
+    GTEST_SKIP() << "Emacs is not installed (Debian: apt-get install "
+                    "emacs-nox)";
+  temp_dir dir;
+  tmux_session session(bash_prompt{}, dir.path());
+  ASSERT_TRUE(session.wait_for("$")) << session.screen();
+  session.type("HOME=" + shell_quoted(dir.path()) + " emacs -nw -Q -f shell");
+  session.press("Enter");
+  ASSERT_TRUE(session.wait_for("(Shell:run)")) << session.screen();
+  session.run_from_prompt(stepentry);
+  const char* answers[] = {"Jan", "42", "1.8", "n"};
+  const char* next_questions[] = {"Podaj wiek:", "Podaj wysokosc:", "(y/n)?"};
+  ASSERT_TRUE(session.wait_for("Podaj nazwe:")) << session.screen();
+  for (int i = 0; i < 4; ++i) {
+    session.type(answers[i]);
+    session.press("Enter");
+    if (i < 3) {
+      ASSERT_TRUE(session.wait_for(next_questions[i])) << session.screen();
+    }
+  }
+  EXPECT_TRUE(exited_with(session.wait_status(), 0));
+  std::string screen = session.settled_screen();
+  for (const char* shown : {"Podaj nazwe: Jan\n", "Podaj wiek: 42\n",
+                            "Podaj wysokosc: 1.8\n", "(y/n)? n\n"})
+    EXPECT_NE(screen.find(shown), std::string::npos) << screen;
+  for (const char* answer : answers)
+    EXPECT_EQ(screen.find("\n" + std::string(answer) + "\n"), std::string::npos)
+        << screen;
+  EXPECT_EQ(read_file(dir.data_file()), jan);
 }
 
 // xterm sends each LF of a selection as CR, so that a CR LF line end comes

@@ -143,11 +143,11 @@ TEST(StepEntryAtTerminal, ResizeDrawsTheScreenAgainAtOnce) {
   // The answer is shown again without the x.
   program.type("\x7F");
   ASSERT_TRUE(program.wait_for("abcd")) << program.text();
-  // Three rows: the question above and the name's two, the oldest lines
-  // left out.
+  // Three rows in 30 columns: the question above and the name's two, the
+  // oldest lines left out.
   const std::string fits = "Czy dodac nowe dane? (y/n)? y\nPodaj nazwe: abcd";
   std::string::size_type before = program.text().size();
-  program.resize(50, 3);
+  program.resize(30, 3);
   ASSERT_TRUE(program.wait_for(fits)) << program.text();
   EXPECT_EQ(program.text().substr(before), fits);
   program.type("\r");
@@ -288,6 +288,9 @@ TEST(StepEntryThroughPipes, Sessions) {
       {"an over-long line and CR LF line ends",
        "abcdefghijklmnopqrstuvwxyz\r\n42\r\n1.8\r\nn\r\n", 1,
        record_bytes("abcdefghijklmnopqrst", 42, 1.8)},
+      {"control bytes before a name take no room",
+       std::string(290, '\t') + "Jan\n42\n1.8\nn\n", 1,
+       record_bytes("Jan", 42, 1.8)},
       {"conversions", "Ola\n-5\n1,85\nn\n", 1, record_bytes("Ola", -5, 1.85)},
       {"an uppercase Y stops", "Jan\n42\n1.8\nY\nEwa\n30\n1.65\nn\n", 1,
        record_bytes("Jan", 42, 1.8)},

@@ -315,6 +315,94 @@ TEST(EntryAtTerminal, RefusedKeysThatComeTogetherRingOnce) {
   EXPECT_EQ(read_file(dir.data_file()), record_bytes(full, 42, 1.8));
 }
 
+// Ctrl+S and Ctrl+Q, typed or pasted, are keys like other control keys
+// while the program asks: ignored in an answer, an answer other than y to
+// the question whether to add more. None of them stops the echo.
+struct flow_control_keys {
+  const char* what;
+  std::vector<std::string> keys;  // each read before the next is sent
+};
+
+TEST(EntryAtTerminal, CtrlSAndCtrlQStopNothingWhileTheProgramAsks) {
+  const flow_control_keys cases[] = {
+      {"Ctrl+S typed inside a name",
+       {"J", "a", "\x13", "n", "\r", "4", "2", "\r", "1", ".", "8", "\r", "n"}},
+      {"Ctrl+Q typed inside a name",
+       {"J", "a", "\x11", "n", "\r", "4", "2", "\r", "1", ".", "8", "\r", "n"}},
+      {"a Ctrl+S byte inside a paste", {marked_paste("Ja\x13n\n42\n1.8\nn\n")}},
+      {"Ctrl+S at the question",
+       {"J", "a", "n", "\r", "4", "2", "\r", "1", ".", "8", "\r", "\x13"}},
+  };
+  for (const std::string& name : {stepentry, bulkentry}) {
+    for (const flow_control_keys& c : cases) {
+      SCOPED_TRACE(name + ": " + c.what);
+      temp_dir dir;
+      pty_program program(name, dir.path());
+      ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+      for (const std::string& key : c.keys) {
+        ASSERT_TRUE(program.wait_until_waiting_for_key()) << program.text();
+        program.type(key);
+      }
+      EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+      EXPECT_EQ(read_file(dir.data_file()), jan);
+      EXPECT_NE(program.text().find("Podaj nazwe: Jan\nPodaj wiek: 42\n"),
+                std::string::npos)
+          << program.text();
+      EXPECT_TRUE(same_settings(program.settings_at_exit(),
+                                program.original_settings()));
+    }
+  }
+}
+
+// Where the terminal's own settings echo nothing, the program shows nothing
+// of what is typed or pasted either: Emacs's shell mode (a dumb terminal,
+// each line sent at Enter) shows the input itself, and after `stty -echo`
+// no one does. The questions are asked as ever.
+struct unechoed_case {
+  const char* what;
+  std::string term;
+  std::vector<std::string> keys;  // each read before the next is sent
+};
+
+TEST(EntryAtTerminal, TerminalWithoutEchoShowsNoAnswer) {
+  const unechoed_case cases[] = {
+      {"keys typed after stty -echo",
+       "xterm",
+       {"J", "a", "x",  "\x7F", "n", "\r", "4", "2",  "\r",
+        "1", ".", "8",  "\r",   "y", "E",  "w", "a",  "\r",
+        "3", "0", "\r", "1",    ".", "6",  "5", "\r", "n"}},
+      {"a paste after stty -echo",
+       "xterm",
+       {marked_paste("Jan\n42\n1.8\ny\nEwa\n30\n1.65\nn\n")}},
+      {"lines sent at Enter, as Emacs's shell mode sends them",
+       "dumb",
+       {"Jan\r", "42\r", "1.8\r", "y\r", "Ewa\r", "30\r", "1.65\r", "n\r"}},
+  };
+  const std::string questions =
+      "\nPodaj nazwe: \nPodaj wiek: \nPodaj wysokosc: "
+      "\nCzy dodac nowe dane? (y/n)? ";
+  for (const std::string& name : {stepentry, bulkentry}) {
+    for (const unechoed_case& c : cases) {
+      SCOPED_TRACE(name + ": " + c.what);
+      temp_dir dir;
+      pty_options options;
+      options.term = c.term;
+      options.echo = false;
+      pty_program program(name, dir.path(), options);
+      ASSERT_TRUE(program.wait_for("Podaj nazwe: "));
+      for (const std::string& key : c.keys) {
+        ASSERT_TRUE(program.wait_until_waiting_for_key()) << program.text();
+        program.type(key);
+      }
+      EXPECT_TRUE(exited_with(program.wait_for_exit(), 0));
+      EXPECT_EQ(read_file(dir.data_file()), jan + ewa);
+      EXPECT_EQ(program.text(), questions + questions + "\n");
+      EXPECT_TRUE(same_settings(program.settings_at_exit(),
+                                program.original_settings()));
+    }
+  }
+}
+
 TEST(EntryAtTerminal, CtrlZLeavesNothingTypedAheadForTheShell) {
   temp_dir dir;
   pty_program program(stepentry, dir.path());

@@ -10,18 +10,7 @@
 #include "tests/programs.h"
 #include "tests/temp_dir.h"
 
-namespace {
-
-bool on_path(const std::string& command) {
-  const char* path = getenv("PATH");
-  std::istringstream folders(path ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');)
-    if (access((folder + "/" + command).c_str(), X_OK) == 0)
-      return true;
-  return false;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 terminal_session::terminal_session(const std::string& dir)
     : dir_(dir),
@@ -97,6 +86,15 @@ std::string shell_quoted(const std::string& word) {
   return text + "'";
 }
 
+bool on_path(const std::string& command) {
+  const char* path = getenv("PATH");
+  std::istringstream folders(path ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');)
+    if (access((folder + "/" + command).c_str(), X_OK) == 0)
+      return true;
+  return false;
+}
+
 void require_commands(const std::vector<std::string>& commands,
                       const std::string& packages) {
   std::string missing;
@@ -125,4 +123,12 @@ std::string trimmed_lines(const std::string& text) {
   if (lines == "\n")
     lines.clear();
   return lines;
+}
+
+std::string last_lines(const std::string& text, int count) {
+  std::string::size_type start = text.size();
+  for (int line = 0; line < count && start != std::string::npos && start > 0;
+       ++line)
+    start = text.rfind('\n', start - 1);
+  return start == std::string::npos ? text : text.substr(start + 1);
 }

@@ -80,6 +80,9 @@ class terminal_session {
 // A word for sh, quoted.
 std::string shell_quoted(const std::string& word);
 
+// Whether a command is found on the PATH.
+bool on_path(const std::string& command);
+
 // Throws, naming the Debian packages to install, unless every command is
 // found on the PATH.
 void require_commands(const std::vector<std::string>& commands,
@@ -88,3 +91,7 @@ void require_commands(const std::vector<std::string>& commands,
 // Captured text with trailing blanks and the empty lines at the bottom taken
 // off, each line ended by a line break.
 std::string trimmed_lines(const std::string& text);
+
+// The last count lines of text, the last of them what follows its last
+// line break.
+std::string last_lines(const std::string& text, int count);

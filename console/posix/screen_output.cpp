@@ -34,6 +34,9 @@ namespace {
 // the screen's text is kept, whatever the input.
 bool cursor_controls = false;
 
+// What is typed and pasted is shown: the keys' echo and the answer.
+bool typed_input_shown = true;
+
 // The screen's text since the clear, the answer being typed included.
 screen_text screen;
 // Whether the cursor stands at the start of a line, as the screen's text
@@ -127,20 +130,37 @@ void write_controls() {
   note_line_start();
 }
 
-// Makes the rows below the cursor that an answer can reach, scrolling the
+const char* answer_line_text() {
+  return screen.bytes + screen.line_start;
+}
+
+// The column where the answer is drawn from, the prompt's tail included, in
+// a window width columns wide.
+int answer_start_column(int width) {
+  if (width <= 0)
+    return 0;
+  return end_of_text(answer_line_text(),
+                     answer.prompt_length - answer.tail_length, width,
+                     screen.encoding)
+      .column;
+}
+
+// The rows below its start that the answer being typed can reach.
+int answer_rows_below(int width) {
+  return rows_below_answer(answer.capacity + answer.tail_length,
+                           answer_start_column(width), width);
+}
+
+// Makes the rows below the cursor that the answer can reach, scrolling the
 // screen where they are not there yet: index down keeps the column, and the
 // cursor goes back up to where it was.
-void make_rows_below(int capacity, int width) {
-  int rows = rows_below_answer(capacity, width);
+void make_rows_below(int width) {
+  int rows = answer_rows_below(width);
   if (rows == 0)
     return;
   for (int i = 0; i < rows; ++i)
     add_controls("\033D");
   add_number_controls("\033[%dA", rows);
-}
-
-const char* answer_line_text() {
-  return screen.bytes + screen.line_start;
 }
 
 // The bytes at the prompt's end that are drawn with the answer in a window
@@ -161,7 +181,7 @@ int prompt_tail_length(int width) {
 // With the cursor where the prompt's tail starts: makes the rows below that
 // the answer can reach, saves the cursor there and draws the tail again.
 void save_answer_start(int width) {
-  make_rows_below(answer.capacity + answer.tail_length, width);
+  make_rows_below(width);
   add_controls("\0337");
   add_controls(answer_line_text() + answer.prompt_length - answer.tail_length,
                answer.tail_length);
@@ -175,10 +195,9 @@ void draw_screen_again(bool with_answer_start) {
   int last_line_rows = 0;
   if (answer.active) {
     answer.tail_length = prompt_tail_length(size.columns);
-    last_line_rows =
-        rows_of_line(answer_line_text(), answer.prompt_length, size.columns,
-                     screen.encoding) +
-        rows_below_answer(answer.capacity + answer.tail_length, size.columns);
+    last_line_rows = rows_of_line(answer_line_text(), answer.prompt_length,
+                                  size.columns, screen.encoding) +
+                     answer_rows_below(size.columns);
   }
   int start =
       first_line_that_fits(screen, size.columns, size.rows, last_line_rows);
@@ -295,6 +314,15 @@ void clear_terminal() {
   write_controls();
 }
 
+void show_typed_input(bool shown) {
+  typed_input_shown = shown;
+}
+
+void echo_key(const char* bytes, int length) {
+  if (typed_input_shown)
+    write_text(bytes, length);
+}
+
 void begin_answer(int capacity) {
   answer.active = true;
   answer.prompt_length = last_line_length(screen);
@@ -304,6 +332,8 @@ void begin_answer(int capacity) {
 }
 
 void show_answer(const line_shown& shown) {
+  if (!typed_input_shown)
+    return;
   bool first = answer.length == 0;
   keep_answer(shown.text, shown.length);
   if (first) {

@@ -8,6 +8,10 @@
 // and returns it.
 bool start_screen_output(bool output_is_a_terminal, text_encoding encoding);
 
+// Whether what is typed and pasted is shown: not where the terminal's own
+// settings echo nothing, where someone else shows it, or no one.
+void show_typed_input(bool shown);
+
 // Draws the screen again, the answer being typed last, after the program
 // was stopped and continued, or after the window changed size.
 void show_screen_after_stop();

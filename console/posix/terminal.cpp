@@ -38,6 +38,7 @@ standard_streams start_terminal() {
   if (!use.input)
     return use;
   start_keys(encoding, enter_terminal_mode(cursor_controls));
+  show_typed_input(terminal_echoes());
   // Registered after the mode's own end, so that it runs before it.
   std::atexit(finish_paste_at_exit);
   if (cursor_controls)

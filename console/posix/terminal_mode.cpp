@@ -1,9 +1,11 @@
 // The terminal's mode on POSIX systems, with termios, and the signals.
 //
 // On a terminal, input runs in a mode without line buffering and without
-// echo; the routines echo what they accept. The terminal's own settings come
-// back on every way out: a normal end, exit, the terminating signals, and
-// Ctrl+Z, after which the program's mode returns when it is continued.
+// echo; the routines echo what they accept, where the terminal's own
+// settings echo at all. While a routine reads keys, output flow control is
+// off too. The terminal's own settings come back on every way out: a
+// normal end, exit, the terminating signals, and Ctrl+Z, after which the
+// program's mode returns when it is continued.
 #include "console/posix/terminal_mode.h"
 
 #include <errno.h>
@@ -24,6 +26,8 @@ namespace {
 termios terminal_settings;
 volatile sig_atomic_t program_mode_active = 0;
 volatile sig_atomic_t continued = 0;
+// A routine reads keys from the terminal.
+volatile sig_atomic_t reading_keys = 0;
 bool output_is_a_terminal = false;
 // The screen takes cursor controls, and with them the request to mark
 // pasted text (bracketed paste), which the program's mode turns on.
@@ -38,20 +42,31 @@ void write_control(const char* control, std::size_t length) {
   }
 }
 
+termios program_settings() {
+  termios settings = terminal_settings;
+  settings.c_lflag &= ~(ICANON | ECHO | IEXTEN);
+  // Line ends come as the terminal sends them, so that a pasted CR LF is
+  // one line end and not two.
+  settings.c_iflag &= ~(ICRNL | INLCR | IGNCR);
+  // Ctrl+S and Ctrl+Q pause and resume a long listing as the terminal's own
+  // settings say, but while keys are read they are keys like others: a
+  // Ctrl+S typed or pasted then would stop the echo until a Ctrl+Q that
+  // may never come.
+  if (reading_keys)
+    settings.c_iflag &= ~IXON;
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  return settings;
+}
+
 void enter_program_mode() {
   if (tcgetattr(STDIN_FILENO, &terminal_settings) != 0)
     return;
-  termios program_settings = terminal_settings;
-  program_settings.c_lflag &= ~(ICANON | ECHO | IEXTEN);
-  // Line ends come as the terminal sends them, so that a pasted CR LF is
-  // one line end and not two.
-  program_settings.c_iflag &= ~(ICRNL | INLCR | IGNCR);
-  program_settings.c_cc[VMIN] = 1;
-  program_settings.c_cc[VTIME] = 0;
+  termios settings = program_settings();
   // Marked before it is set: a signal that arrives the moment the mode is
   // on must find it there to undo.
   program_mode_active = 1;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &program_settings) != 0)
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0)
     program_mode_active = 0;
   else if (marking_pastes)
     write_control(paste_marks_on, sizeof paste_marks_on - 1);
@@ -120,12 +135,34 @@ void install_unless_ignored(int signal_number, void (*handler)(int)) {
   install_handler(signal_number, handler);
 }
 
+// Output flow control goes off for the keys read and back as it was, where
+// the terminal's own settings have it at all.
+void set_reading_keys(bool reading) {
+  reading_keys = reading;
+  if (program_mode_active && (terminal_settings.c_iflag & IXON) != 0) {
+    termios settings = program_settings();
+    tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+  }
+}
+
 void finish_terminal() {
   end_screen_line();
   leave_program_mode();
 }
 
 }  // namespace
+
+void begin_reading_keys() {
+  set_reading_keys(true);
+}
+
+void end_reading_keys() {
+  set_reading_keys(false);
+}
+
+bool terminal_echoes() {
+  return (terminal_settings.c_lflag & ECHO) != 0;
+}
 
 void end_as_hung_up() {
   on_terminating_signal(SIGHUP);

@@ -15,6 +15,10 @@ void restore_terminal_at_exit(bool output_terminal);
 // screen takes cursor controls, the mode also asks it to mark pasted text.
 editing_characters enter_terminal_mode(bool mark_pastes);
 
+// Whether the terminal's own settings echo what is typed. Emacs's shell
+// mode, which shows the input itself, and `stty -echo` turn that off.
+bool terminal_echoes();
+
 // Whether the program was stopped and continued since this was last asked.
 // Its mode is already back by then.
 bool take_continued();

@@ -11,9 +11,8 @@
 namespace {
 
 // Whether a line is UTF-8: every byte from 0x80 up part of a well-formed
-// sequence. Judged on all its bytes as they come, however long the line, so
-// that a sequence is decided once it is whole or broken, never where a
-// buffer ends.
+// sequence. Judged on its bytes as they come, so that a sequence is decided
+// once it is whole or broken, never where a buffer ends.
 class utf8_judge {
  public:
   void add(unsigned char byte) {
@@ -29,9 +28,14 @@ class utf8_judge {
                  static_cast<SIZE_T>(pending_length_));
     }
   }
-  // A sequence that the line's end cut short is no UTF-8 either.
+  // Of a whole line: a sequence that the line's end cut short is no UTF-8
+  // either.
   bool valid() const {
     return valid_ && pending_length_ == 0;
+  }
+  // Of the start of a line, whose next bytes may finish a sequence.
+  bool valid_so_far() const {
+    return valid_;
   }
 
  private:
@@ -41,61 +45,66 @@ class utf8_judge {
   bool valid_ = true;
 };
 
-// Piped input, a line at a time: a line that is not valid UTF-8, all of it,
-// is taken to be in the ANSI code page and converted. Longer lines than a
-// line buffer holds lose their end, which no answer keeps anyway.
+// The most bytes of a line held before they are passed on.
+constexpr int line_hold = 1 << 16;
+
+// Piped input, a line at a time: a line that is not valid UTF-8 is taken to
+// be in the ANSI code page and converted. A line is held whole up to the
+// hold's size and judged on all of it; a longer one is judged on what is
+// held, and the rest of it is passed on as that says. Nothing is left out
+// here: what an answer takes of a line is the line reader's to say.
 class piped_source : public block_source {
  public:
   int read_block(char* into, int room) override {
-    if (position_ == length_ && !read_line())
+    if (next_ == end_ && !hold_more())
       return 0;
-    int count = length_ - position_ < room ? length_ - position_ : room;
-    CopyMemory(into, line_ + position_, static_cast<SIZE_T>(count));
-    position_ += count;
+    int count = end_ - next_ < room ? end_ - next_ : room;
+    CopyMemory(into, text_ + next_, static_cast<SIZE_T>(count));
+    next_ += count;
     return count;
   }
 
  private:
-  bool read_line() {
-    char raw[256];
-    int raw_length = 0;
+  // Holds the input up to the next line end, or as much of a line as the
+  // hold takes, and converts it where its line is not UTF-8.
+  bool hold_more() {
+    bool line_start = !inside_line_;
     utf8_judge judge;
-    bool line_end = false;
+    int length = 0;
     int byte;
-    while ((byte = std::getchar()) != EOF) {
-      if (byte == '\n') {
-        line_end = true;
+    while (length < line_hold && (byte = std::getchar()) != EOF) {
+      text_[length++] = static_cast<char>(byte);
+      if (byte == '\n')
         break;
-      }
       judge.add(static_cast<unsigned char>(byte));
-      if (raw_length < static_cast<int>(sizeof raw))
-        raw[raw_length++] = static_cast<char>(byte);
     }
-    if (raw_length == 0 && !line_end)
+    if (length == 0)
       return false;
-    length_ = as_utf8(raw, raw_length, judge.valid());
-    if (line_end)
-      line_[length_++] = '\n';
-    position_ = 0;
+    inside_line_ = length == line_hold && text_[length - 1] != '\n';
+    if (line_start)
+      line_is_utf8_ = inside_line_ ? judge.valid_so_far() : judge.valid();
+    next_ = 0;
+    end_ = line_is_utf8_ ? length : as_utf8(length);
     return true;
   }
 
-  int as_utf8(const char* raw, int raw_length, bool is_utf8) {
-    if (is_utf8) {
-      CopyMemory(line_, raw, static_cast<SIZE_T>(raw_length));
-      return raw_length;
-    }
-    wchar_t wide[256];
+  // Converts the text held from the ANSI code page, in place.
+  int as_utf8(int length) {
     int wide_length =
-        MultiByteToWideChar(GetACP(), 0, raw, raw_length, wide, 256);
-    return WideCharToMultiByte(CP_UTF8, 0, wide, wide_length, line_,
-                               static_cast<int>(sizeof line_) - 1, nullptr,
+        MultiByteToWideChar(GetACP(), 0, text_, length, wide_, line_hold);
+    return WideCharToMultiByte(CP_UTF8, 0, wide_, wide_length, text_,
+                               static_cast<int>(sizeof text_), nullptr,
                                nullptr);
   }
 
-  char line_[1024];
-  int length_ = 0;
-  int position_ = 0;
+  // A byte of the code page becomes at most three of UTF-8.
+  char text_[3 * line_hold];
+  wchar_t wide_[line_hold];
+  int next_ = 0;
+  int end_ = 0;
+  // The last text held is part of a line that goes on after it.
+  bool inside_line_ = false;
+  bool line_is_utf8_ = true;
 };
 
 }  // namespace

@@ -37,7 +37,7 @@ void mark_answer_start() {
       !GetConsoleScreenBufferInfo(output_handle, &screen))
     return;
   COORD at = screen.dwCursorPosition;
-  int rows = rows_below_answer(answer_capacity, screen.dwSize.X);
+  int rows = rows_below_answer(answer_capacity, at.X, screen.dwSize.X);
   if (at.Y + rows > screen.dwSize.Y - 1) {
     // Each line end moves the cursor down or scrolls the answer's line up.
     for (int i = 0; i < rows; ++i)
@@ -75,8 +75,12 @@ bool redraw_answer(const char* text, int length) {
   if (answer_start.Y >= screen.dwSize.Y || answer_start.X >= screen.dwSize.X)
     answer_start = screen.dwCursorPosition;
   // Row by row: Wine's console shows only the first row of a fill that
-  // runs over several.
-  int rows = rows_below_answer(answer_capacity, screen.dwSize.X);
+  // runs over several. As many as an answer from the last column could
+  // reach: under Wine, whose console counts the columns of some characters
+  // otherwise than the terminal it draws in, a blank of fewer rows leaves
+  // the terminal showing part of the answer as it was.
+  int rows =
+      rows_below_answer(answer_capacity, screen.dwSize.X - 1, screen.dwSize.X);
   COORD row_start = answer_start;
   for (int row = 0; row <= rows && row_start.Y < screen.dwSize.Y; ++row) {
     DWORD written;
@@ -125,6 +129,10 @@ void clear_terminal() {
   FillConsoleOutputAttribute(output_handle, screen.wAttributes, cells, home,
                              &written);
   SetConsoleCursorPosition(output_handle, home);
+}
+
+void echo_key(const char* bytes, int length) {
+  write_text(bytes, length);
 }
 
 void begin_answer(int capacity) {

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/terminal.h"
+
 namespace {
 
 HANDLE input_handle = INVALID_HANDLE_VALUE;
@@ -71,6 +73,11 @@ void restore_console_at_exit(HANDLE input, bool input_console, DWORD input_mode,
   console_input_mode = input_mode;
   std::atexit(finish_terminal);
 }
+
+// The console's mode is the same for reading keys as for output.
+void begin_reading_keys() {}
+
+void end_reading_keys() {}
 
 void enter_console_mode() {
   console_output_code_page = GetConsoleOutputCP();
