@@ -1,9 +1,8 @@
 #include "console/key_reader.h"
 
 #include <cstring>
-#include <cwchar>
-#include <cwctype>
 
+#include "console/characters.h"
 #include "console/utf8.h"
 
 namespace {
@@ -47,34 +46,28 @@ key read_utf8_character(key_reader& reader, int first, int wait_ms) {
   return result;
 }
 
-// A multibyte character of the locale's codeset, whole. One that is cut
-// short, invalid or not printable is dropped; a byte that made it invalid
-// may start the next key.
+// A multibyte character of the locale's codeset, whole, whose bytes may
+// still be arriving. One that is cut short, invalid or not printable is
+// dropped; a byte that made it invalid may start the next key.
 key read_locale_character(key_reader& reader, int first, int wait_ms) {
-  key result = make_key(key_kind::character, first);
-  std::mbstate_t state{};
-  for (int byte = first;; byte = next(reader, wait_ms)) {
-    if (byte < 0 || result.length == static_cast<int>(sizeof result.bytes)) {
-      put_back(reader, byte);
-      return make_key(key_kind::ignored, first);
-    }
-    char c = static_cast<char>(byte);
-    wchar_t wide;
-    std::size_t used = std::mbrtowc(&wide, &c, 1, &state);
-    if (used == static_cast<std::size_t>(-2)) {
-      result.bytes[result.length++] = static_cast<unsigned char>(byte);
-      continue;
-    }
-    if (used == static_cast<std::size_t>(-1)) {
-      if (result.length > 0)
-        put_back(reader, byte);
-      return make_key(key_kind::ignored, first);
-    }
-    result.bytes[result.length++] = static_cast<unsigned char>(byte);
-    if (!std::iswprint(static_cast<std::wint_t>(wide)))
-      return make_key(key_kind::ignored, first);
-    return result;
+  char bytes[longest_character] = {static_cast<char>(first)};
+  int count = 1;
+  locale_character character = next_locale_character(bytes, count);
+  while (character.unfinished) {
+    int byte = next(reader, wait_ms);
+    if (byte < 0)
+      break;
+    bytes[count++] = static_cast<char>(byte);
+    character = next_locale_character(bytes, count);
   }
+  while (count > character.length)
+    put_back(reader, static_cast<unsigned char>(bytes[--count]));
+  if (!character.valid || !character.printable)
+    return make_key(key_kind::ignored, first);
+  key result = make_key(key_kind::character, first);
+  result.length = count;
+  std::memcpy(result.bytes, bytes, static_cast<std::size_t>(count));
+  return result;
 }
 
 key read_character(key_reader& reader, int first, int wait_ms) {
