@@ -75,7 +75,7 @@ key next_terminal_key() {
     // Nothing left of a paste, also of one read as it comes that ended
     // just before this answer, reads as the end of its input.
     key pasted = read_line_key(lines);
-    if (pasted.kind != key_kind::end_of_input)
+    if (pasted.kind != key_kind::input_ended)
       return pasted;
     key typed = read_terminal_key();
     if (typed.kind != key_kind::paste)
@@ -87,11 +87,11 @@ key next_terminal_key() {
 int read_one_key(bool echo) {
   if (!streams.input) {
     key answer = read_line_key(lines);
-    return answer.kind == key_kind::end_of_input ? end_of_input
-                                                 : answer.bytes[0];
+    return answer.kind == key_kind::input_ended ? input_closed
+                                                : answer.bytes[0];
   }
   key typed = next_terminal_key();
-  if (typed.kind == key_kind::end_of_input)
+  if (typed.kind == key_kind::input_ended)
     return EOF;
   // The rest of a typed word follows at a person's pace; the rest of a
   // pasted line has been dropped with it.
@@ -128,7 +128,7 @@ void edit_at_terminal(line_editor& line) {
       continue;
     }
     edit_step step = edit_line(line, typed);
-    reached_the_end = step.end_of_input;
+    reached_the_end = step.ends_input;
     answered = step.done;
     if (answered)
       break;

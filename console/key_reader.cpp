@@ -149,8 +149,8 @@ key read_typed_key(key_reader& reader, int byte) {
     return make_key(key_kind::erase_line, byte);
   if (byte == reader.editing.erase_word)
     return make_key(key_kind::erase_word, byte);
-  if (byte == reader.editing.end_of_input)
-    return make_key(key_kind::end_of_input_key, byte);
+  if (byte == reader.editing.end_of_file)
+    return make_key(key_kind::end_of_file_key, byte);
   if (byte == '\r' || byte == '\n')
     return make_key(key_kind::enter, byte);
   if (byte == 0x7F || byte == 0x08)
@@ -190,7 +190,7 @@ key read_key(key_reader& reader) {
     if (byte == window_changed)
       return make_key(key_kind::resized, 0);
     if (byte < 0)
-      return make_key(key_kind::end_of_input, 0);
+      return make_key(key_kind::input_ended, 0);
     if (byte != escape)
       return read_typed_key(reader, byte);
     paste_mark mark = skip_escape_sequence(reader);

@@ -29,7 +29,7 @@ class scripted_source : public byte_source {
       if (wait_ms >= 0)
         return no_byte;
     }
-    return end_of_input;
+    return input_closed;
   }
 
  private:
@@ -41,7 +41,7 @@ struct edited {
   std::string text;
   std::string echo;
   int refused;
-  bool end_of_input;
+  bool ends_input;
 };
 
 // Showing the answer again shows as <erased columns>, followed by what a
@@ -76,7 +76,7 @@ edited edit(byte_source& source, int capacity = 20,
       continue;
     }
     edit_step step = edit_line(line, typed);
-    result.end_of_input = step.end_of_input;
+    result.ends_input = step.ends_input;
     if (step.done)
       break;
     result.refused += step.refused;
@@ -206,7 +206,7 @@ TEST(LineEditor, BackspaceRemovesGraphemeClusters) {
     char text[32];
     line_editor line = make_line_editor(text, 20);
     edit_step step{};
-    for (key typed = read_key(reader); typed.kind != key_kind::end_of_input;
+    for (key typed = read_key(reader); typed.kind != key_kind::input_ended;
          typed = read_key(reader))
       step = edit_line(line, typed);
     EXPECT_EQ(std::string(text), c.left) << c.name;
@@ -353,7 +353,7 @@ TEST(Keys, FirstByteIdentifiesTheKey) {
   EXPECT_EQ(k.bytes[0], 0x1B);
   EXPECT_EQ(read_key(reader).kind, key_kind::enter);
   EXPECT_EQ(read_key(reader).bytes[0], 'Y');
-  EXPECT_EQ(read_key(reader).kind, key_kind::end_of_input);
+  EXPECT_EQ(read_key(reader).kind, key_kind::input_ended);
 }
 
 }  // namespace
@@ -365,7 +365,7 @@ struct editing_key_case {
   std::string typed;
   std::string text;
   std::string echo;
-  bool end_of_input;
+  bool ends_input;
 };
 
 void check_editing_keys(const editing_key_case* cases, std::size_t count,
@@ -376,7 +376,7 @@ void check_editing_keys(const editing_key_case* cases, std::size_t count,
     edited result = edit(source, 20, editing, needs_text);
     EXPECT_EQ(result.text, c.text) << c.name;
     EXPECT_EQ(result.echo, c.echo) << c.name;
-    EXPECT_EQ(result.end_of_input, c.end_of_input) << c.name;
+    EXPECT_EQ(result.ends_input, c.ends_input) << c.name;
   }
 }
 

@@ -150,8 +150,8 @@ int prompt_tail_length(int width) {
   // one of 0 columns that every prompt fills.
   if (width <= 0)
     return 0;
-  text_end end = end_of_text(answer_line_text(), answer.prompt_length, width,
-                             screen.encoding);
+  cursor_place end = cursor_after_text(answer_line_text(), answer.prompt_length,
+                                       width, screen.encoding);
   if (answer.prompt_length == 0 || end.column != width)
     return 0;
   return last_character_length(answer_line_text(), answer.prompt_length,
@@ -217,7 +217,7 @@ void mark_answer_start() {
   int width = terminal_size().columns;
   answer.tail_length = prompt_tail_length(width);
   if (answer.tail_length > 0) {
-    text_end end = end_of_text(
+    cursor_place end = cursor_after_text(
         answer_line_text() + answer.prompt_length - answer.tail_length,
         answer.tail_length, width, screen.encoding);
     add_number_controls("\033[%dG", width - end.column + 1);

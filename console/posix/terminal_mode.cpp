@@ -169,6 +169,6 @@ editing_characters enter_terminal_mode(bool mark_pastes) {
   editing_characters editing;
   editing.erase_line = editing_character(terminal_settings.c_cc[VKILL]);
   editing.erase_word = editing_character(terminal_settings.c_cc[VWERASE]);
-  editing.end_of_input = editing_character(terminal_settings.c_cc[VEOF]);
+  editing.end_of_file = editing_character(terminal_settings.c_cc[VEOF]);
   return editing;
 }

@@ -25,7 +25,7 @@ class fuzz_source : public byte_source {
     if (wait_ms >= 0 && pauses_ != 0 && ++timed_waits_ % pauses_ == 0)
       return no_byte;
     if (next_ >= size_)
-      return end_of_input;
+      return input_closed;
     return data_[next_++];
   }
 
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   editing_characters editing;
   editing.erase_line = 0x15;
   editing.erase_word = 0x17;
-  editing.end_of_input = 0x04;
+  editing.end_of_file = 0x04;
   key_reader reader = make_key_reader(source, text_encoding::utf8, editing);
   // Every other line is a name, which needs text.
   for (bool needs_text = true; !source.ended(); needs_text = !needs_text) {
@@ -87,9 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       key typed = read_key(reader);
       edit_step step = edit_line(line, typed);
       // Only the end-of-file character on an empty name ends the input.
-      FUZZ_CHECK(step.end_of_input ==
-                 (typed.kind == key_kind::end_of_input_key && needs_text &&
-                  line.length == 0));
+      FUZZ_CHECK(step.ends_input == (typed.kind == key_kind::end_of_file_key &&
+                                     needs_text && line.length == 0));
       if (step.done)
         break;
       // Enter finishes every line but an empty name, and a pasted Enter
