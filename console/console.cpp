@@ -106,12 +106,11 @@ console_screen screen;
 int read_one_key(bool echo) {
   if (!streams.input) {
     key answer = read_line_key(lines);
-    return answer.kind == key_kind::input_ended ? input_closed
-                                                : answer.bytes[0];
+    return answer.kind == key_kind::input_ended ? EOF : answer.bytes[0];
   }
+  // At a terminal a key always comes: one that goes away ends the run as
+  // a hang-up.
   key typed = next_key_at_terminal(lines, keys);
-  if (typed.kind == key_kind::input_ended)
-    return EOF;
   // The rest of a typed word follows at a person's pace; the rest of a
   // pasted line has been dropped with it.
   answered_with_a_key = echo && !typed.pasted;

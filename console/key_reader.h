@@ -83,11 +83,12 @@ key make_key(key_kind kind, int first_byte);
 
 // Reads one key typed at a terminal: a printable character (of UTF-8 text as
 // console/utf8.h reads it, or a multibyte character of the locale), Enter,
-// Backspace, one of the reader's editing characters, the end of input, or a
-// key that is ignored (an escape sequence, a lone Escape, another control
-// character, a multibyte character of the locale cut short or invalid). A
-// stop and continue of the program, or a change of the window's size, comes
-// as a key of its own, and so does the start of a paste.
+// Backspace, one of the reader's editing characters, or a key that is
+// ignored (an escape sequence, a lone Escape, another control character, a
+// multibyte character of the locale cut short or invalid). A stop and
+// continue of the program, or a change of the window's size, comes as a key
+// of its own, and so does the start of a paste; a source that is closed
+// gives input_ended.
 key read_key(key_reader& reader);
 
 // Reads at most room bytes of the text of a paste under way, which a

@@ -221,13 +221,11 @@ edit_step edit_line(line_editor& line, const key& typed) {
     case key_kind::enter:
       step.done = !(line.needs_text && line.length == 0);
       break;
-    case key_kind::input_ended:
-      step.done = true;
-      break;
     case key_kind::ignored:
     case key_kind::resumed:
     case key_kind::resized:
     case key_kind::paste:
+    case key_kind::input_ended:
       break;
   }
   if (step.done)

@@ -237,10 +237,6 @@ TEST(LineEditor, NothingShownBeforeTheFirstCharacter) {
   EXPECT_EQ(unchanged, "01100");
 }
 
-TEST(LineEditor, EndOfInputEndsTheLineWithWhatWasTyped) {
-  EXPECT_EQ(edit("Ja").text, "Ja");
-}
-
 // The terminal draws the screen again after a stop and continue; the line
 // stays as it was.
 TEST(LineEditor, ResumingLeavesTheLineAsItWas) {
