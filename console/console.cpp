@@ -7,7 +7,8 @@
 // the last line input found the input's end, and whether the last answer
 // was a typed key, which the callers ask about afterwards. The output goes
 // through the program's output block (output_block.h), flushed here before
-// every wait that someone may be watching.
+// every wait that someone may be watching; the answer being typed at a
+// terminal is shown by the screen's own code, once the block is flushed.
 #include "console/console.h"
 
 #include <chrono>
