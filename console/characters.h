@@ -12,6 +12,9 @@ constexpr int longest_character = 4;
 struct text_character {
   int length;      // of bytes, at least 1
   bool printable;  // not a control, nor bytes that are no character at all
+  // The bytes begin a character that goes on past them: a reader of keys
+  // still arriving waits for the next byte and asks again.
+  bool unfinished;
 };
 
 // A multibyte character of the locale's codeset, as the C library reads it:
@@ -35,12 +38,14 @@ inline text_character next_character(const char* bytes, int available,
                                      text_encoding encoding) {
   if (encoding == text_encoding::locale) {
     locale_character character = next_locale_character(bytes, available);
-    return text_character{character.length, character.printable};
+    return text_character{character.length, character.printable,
+                          character.unfinished};
   }
   utf8_character character = next_utf8_character(
       reinterpret_cast<const unsigned char*>(bytes), available);
   return text_character{character.length,
-                        character.kind == utf8_kind::printable};
+                        character.kind == utf8_kind::printable,
+                        character.unfinished};
 }
 
 // The bytes just after cut that end a character begun before it: 0 where a

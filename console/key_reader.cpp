@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "console/characters.h"
-#include "console/utf8.h"
 
 namespace {
 
@@ -22,58 +21,29 @@ void put_back(key_reader& reader, int byte) {
     reader.pending[reader.pending_count++] = static_cast<unsigned char>(byte);
 }
 
-// A character of UTF-8 text, whose bytes may still be arriving: more are
-// read while they can make it longer. The bytes read that it does not take
-// start the next key; a control character is dropped.
-key read_utf8_character(key_reader& reader, int first, int wait_ms) {
-  unsigned char bytes[4] = {static_cast<unsigned char>(first)};
-  int count = 1;
-  utf8_character character = next_utf8_character(bytes, count);
-  while (character.unfinished) {
-    int byte = next(reader, wait_ms);
-    if (byte < 0)
-      break;
-    bytes[count++] = static_cast<unsigned char>(byte);
-    character = next_utf8_character(bytes, count);
-  }
-  while (count > character.length)
-    put_back(reader, bytes[--count]);
-  if (character.kind == utf8_kind::control)
-    return make_key(key_kind::ignored, first);
-  key result = make_key(key_kind::character, first);
-  result.length = character.length;
-  std::memcpy(result.bytes, bytes, static_cast<std::size_t>(count));
-  return result;
-}
-
-// A multibyte character of the locale's codeset, whole, whose bytes may
-// still be arriving. One that is cut short, invalid or not printable is
-// dropped; a byte that made it invalid may start the next key.
-key read_locale_character(key_reader& reader, int first, int wait_ms) {
+// A character, whose bytes may still be arriving: more are read while they
+// can make it longer. The bytes read that it does not take start the next
+// key; one that is not printable (a control, a multibyte character of the
+// locale cut short or invalid) is dropped.
+key read_character(key_reader& reader, int first, int wait_ms) {
   char bytes[longest_character] = {static_cast<char>(first)};
   int count = 1;
-  locale_character character = next_locale_character(bytes, count);
+  text_character character = next_character(bytes, count, reader.encoding);
   while (character.unfinished) {
     int byte = next(reader, wait_ms);
     if (byte < 0)
       break;
     bytes[count++] = static_cast<char>(byte);
-    character = next_locale_character(bytes, count);
+    character = next_character(bytes, count, reader.encoding);
   }
   while (count > character.length)
     put_back(reader, static_cast<unsigned char>(bytes[--count]));
-  if (!character.valid || !character.printable)
+  if (!character.printable)
     return make_key(key_kind::ignored, first);
   key result = make_key(key_kind::character, first);
   result.length = count;
   std::memcpy(result.bytes, bytes, static_cast<std::size_t>(count));
   return result;
-}
-
-key read_character(key_reader& reader, int first, int wait_ms) {
-  if (reader.encoding == text_encoding::locale)
-    return read_locale_character(reader, first, wait_ms);
-  return read_utf8_character(reader, first, wait_ms);
 }
 
 // The marks that a terminal sends around pasted text, as a program asks it
