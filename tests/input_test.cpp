@@ -7,6 +7,7 @@
 #include "console/line_editor.h"
 #include "console/line_reader.h"
 #include "tests/answer_screen.h"
+#include "tests/typed_keys.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace {
 // string) stands for a moment in which nothing arrives.
 constexpr int pause = -100;
 
-class scripted_source : public byte_source {
+class scripted_source : public typed_bytes {
  public:
   explicit scripted_source(const std::string& bytes) {
     for (char c : bytes)
@@ -35,7 +36,7 @@ class scripted_source : public byte_source {
   }
 
   // Whether a byte comes before the next pause, which then has passed.
-  bool comes() {
+  bool comes() override {
     if (next_ < script_.size() && script_[next_] == pause) {
       ++next_;
       return false;
@@ -48,40 +49,9 @@ class scripted_source : public byte_source {
   std::size_t next_ = 0;
 };
 
-// The keys a person types at a terminal, for the loop for an answer.
-class scripted_keys : public terminal_keys {
- public:
-  scripted_keys(const std::vector<int>& script, editing_characters editing)
-      : source_(script),
-        reader_(make_key_reader(source_, text_encoding::utf8, editing)),
-        paste_(reader_) {}
-
-  key read() override {
-    key typed = read_key(reader_);
-    if (typed.kind != key_kind::input_ended)
-      return typed;
-    // A person ends every answer, and a terminal that goes away ends the
-    // program: keys that run out first are a fault of the test. Enter and
-    // the end-of-file key then end any answer.
-    ADD_FAILURE() << "the keys ran out before the answer ended";
-    ran_out_ = !ran_out_;
-    return make_key(ran_out_ ? key_kind::enter : key_kind::end_of_file_key, 0);
-  }
-
-  bool comes(int) override {
-    return reader_.pending_count > 0 || source_.comes();
-  }
-
-  block_source& pasted_text() override {
-    return paste_;
-  }
-
- private:
-  scripted_source source_;
-  key_reader reader_;
-  paste_source paste_;
-  bool ran_out_ = false;
-};
+void fail_where_keys_run_out() {
+  ADD_FAILURE() << "the keys ran out before the answer ended";
+}
 
 std::vector<int> script_of(const std::string& bytes) {
   std::vector<int> script;
@@ -119,7 +89,8 @@ void check_answers(const answer_case* cases, std::size_t count,
   for (std::size_t i = 0; i < count; ++i) {
     const answer_case& c = cases[i];
     for (bool cursor_controls : {true, false}) {
-      scripted_keys keys(c.keys, how.editing);
+      scripted_source bytes(c.keys);
+      typed_keys keys(bytes, how.editing, fail_where_keys_run_out);
       answer_screen_text screen(prompt, cursor_controls);
       static line_reader pastes;
       // At a terminal, no line comes but from a paste.

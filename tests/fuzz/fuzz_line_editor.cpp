@@ -9,12 +9,13 @@
 #include "console/answer_at_terminal.h"
 #include "tests/answer_screen.h"
 #include "tests/fuzz/utf8_check.h"
+#include "tests/typed_keys.h"
 
 namespace {
 
 // The first byte of the input says which timed waits find nothing, as when
 // a person pauses; the rest are the keys.
-class fuzz_source : public byte_source {
+class fuzz_source : public typed_bytes {
  public:
   fuzz_source(const std::uint8_t* data, std::size_t size)
       : data_(data), size_(size) {
@@ -32,7 +33,7 @@ class fuzz_source : public byte_source {
     return data_[next_++];
   }
 
-  bool comes() {
+  bool comes() override {
     if (pauses_ != 0 && ++timed_waits_ % pauses_ == 0)
       return false;
     return next_ < size_;
@@ -48,40 +49,6 @@ class fuzz_source : public byte_source {
   std::size_t next_ = 0;
   unsigned pauses_ = 0;
   unsigned timed_waits_ = 0;
-};
-
-// The keys of the input, with Ctrl+U, Ctrl+W and Ctrl+D as a terminal's
-// settings give them. Once they have run out, a person ends the answer:
-// Enter, then the end-of-file key for a name still empty.
-class fuzz_keys : public terminal_keys {
- public:
-  explicit fuzz_keys(fuzz_source& source)
-      : source_(source),
-        reader_(make_key_reader(source, text_encoding::utf8,
-                                editing_characters{0x15, 0x17, 0x04})),
-        paste_(reader_) {}
-
-  key read() override {
-    key typed = read_key(reader_);
-    if (typed.kind != key_kind::input_ended)
-      return typed;
-    ran_out_ = !ran_out_;
-    return make_key(ran_out_ ? key_kind::enter : key_kind::end_of_file_key, 0);
-  }
-
-  bool comes(int) override {
-    return reader_.pending_count > 0 || source_.comes();
-  }
-
-  block_source& pasted_text() override {
-    return paste_;
-  }
-
- private:
-  fuzz_source& source_;
-  key_reader reader_;
-  paste_source paste_;
-  bool ran_out_ = false;
 };
 
 constexpr char prompt[] = "Imie: ";
@@ -146,7 +113,9 @@ class both_screens : public answer_screen {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   fuzz_source source(data, size);
-  fuzz_keys keys(source);
+  // Ctrl+U, Ctrl+W and Ctrl+D, as a terminal's settings give them. Once
+  // the keys have run out, Enter and the end-of-file key end the answer.
+  typed_keys keys(source, editing_characters{0x15, 0x17, 0x04});
   static line_reader pastes;
   start_line_reader(pastes, keys.pasted_text(), text_encoding::utf8);
   // Every other line is a name, which needs text.
