@@ -5,7 +5,7 @@
 
 #include "console/unicode.h"
 
-text_character next_locale_character(const char* bytes, int available) {
+locale_character next_locale_character(const char* bytes, int available) {
   std::mbstate_t state{};
   int limit = available < longest_character ? available : longest_character;
   for (int length = 1; length <= limit; ++length) {
@@ -14,11 +14,14 @@ text_character next_locale_character(const char* bytes, int available) {
     if (used == static_cast<std::size_t>(-2))
       continue;
     if (used == static_cast<std::size_t>(-1))
-      return text_character{length > 1 ? length - 1 : 1, false};
-    return text_character{length,
-                          std::iswprint(static_cast<std::wint_t>(wide)) != 0};
+      return locale_character{length > 1 ? length - 1 : 1, false, false, false,
+                              0};
+    return locale_character{length, false, true,
+                            std::iswprint(static_cast<std::wint_t>(wide)) != 0,
+                            static_cast<char32_t>(wide)};
   }
-  return text_character{limit, false};
+  // Longer than any character the line input takes, it is none.
+  return locale_character{limit, limit < longest_character, false, false, 0};
 }
 
 int rest_of_cut_character(const char* text, int cut, int length,
@@ -38,14 +41,8 @@ int character_columns(const char* bytes, int length, text_encoding encoding) {
         next_utf8_character(reinterpret_cast<const unsigned char*>(bytes),
                             length)
             .code_point);
-  wchar_t wide;
-  std::mbstate_t state{};
-  std::size_t used =
-      std::mbrtowc(&wide, bytes, static_cast<std::size_t>(length), &state);
-  if (used == static_cast<std::size_t>(-1) ||
-      used == static_cast<std::size_t>(-2))
-    return 1;
-  return unicode_width(static_cast<char32_t>(wide));
+  locale_character character = next_locale_character(bytes, length);
+  return character.valid ? unicode_width(character.code_point) : 1;
 }
 
 int text_columns(const char* text, int length, text_encoding encoding) {

@@ -7,13 +7,15 @@
 // the last line input found the input's end, and whether the last answer
 // was a typed key, which the callers ask about afterwards. The output goes
 // through the program's output block (output_block.h), flushed here before
-// every wait that someone may be watching.
+// every wait that someone may be watching; the answer being typed at a
+// terminal is shown by the screen's own code, once the block is flushed.
 #include "console/console.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/answer_at_terminal.h"
 #include "console/key_reader.h"
 #include "console/line_editor.h"
 #include "console/line_reader.h"
@@ -63,84 +65,61 @@ void before_routine() {
     flush_output_block();
 }
 
-void show(const char* bytes, int length) {
+void show_now(const char* bytes, int length) {
   write_output(bytes, static_cast<std::size_t>(length));
   flush_output_block();
 }
 
-// The next key at the terminal: of the paste under way, a line's first
-// character, as piped input answers; otherwise as typed.
-key next_terminal_key() {
-  for (;;) {
-    // Nothing left of a paste, also of one read as it comes that ended
-    // just before this answer, reads as the end of its input.
-    key pasted = read_line_key(lines);
-    if (pasted.kind != key_kind::end_of_input)
-      return pasted;
-    key typed = read_terminal_key();
-    if (typed.kind != key_kind::paste)
-      return typed;
-    hold_paste(lines, pasted_text(), streams.encoding);
+// The terminal's keys and screen, for the loop for an answer.
+class console_keys : public terminal_keys {
+ public:
+  key read() override {
+    return read_terminal_key();
   }
-}
+  bool comes(int wait_ms) override {
+    return terminal_key_comes(wait_ms);
+  }
+  block_source& pasted_text() override {
+    return ::pasted_text();
+  }
+};
+
+class console_screen : public answer_screen {
+ public:
+  void begin(int capacity) override {
+    begin_answer(capacity);
+  }
+  void show(const line_shown& shown) override {
+    show_answer(shown);
+  }
+  void ring() override {
+    if (streams.output)
+      show_now("\a", 1);
+  }
+  void end() override {
+    end_answer();
+  }
+};
+
+console_keys keys;
+console_screen screen;
 
 int read_one_key(bool echo) {
   if (!streams.input) {
     key answer = read_line_key(lines);
-    return answer.kind == key_kind::end_of_input ? end_of_input
-                                                 : answer.bytes[0];
+    return answer.kind == key_kind::input_ended ? EOF : answer.bytes[0];
   }
+  // At a terminal a key always comes: one that goes away ends the run as
+  // a hang-up.
   begin_reading_keys();
-  key typed = next_terminal_key();
+  key typed = next_key_at_terminal(lines, keys);
   end_reading_keys();
-  if (typed.kind == key_kind::end_of_input)
-    return EOF;
   // The rest of a typed word follows at a person's pace; the rest of a
   // pasted line has been dropped with it.
   answered_with_a_key = echo && !typed.pasted;
   if (echo && typed.kind == key_kind::character)
     echo_key(reinterpret_cast<const char*>(typed.bytes), typed.length);
   return typed.bytes[0];
-}
-
-// Adds the next line of the paste under way to the answer and shows it;
-// true where the line ended there.
-bool answer_from_paste(line_editor& line) {
-  int characters_before = line.characters;
-  line_read read = read_line(lines, line);
-  if (read != line_read::none)
-    show_answer(shown_line(line, characters_before));
-  return read == line_read::whole;
-}
-
-// At a terminal: read a key, edit the line with it, show what the line
-// shows now. A paste adds its lines as piped input does.
-void edit_at_terminal(line_editor& line) {
-  begin_answer(line.capacity);
-  // One bell for the refused keys that come together: keys held down or
-  // sent at once ring once, not once a key.
-  bool rang = false;
-  for (bool answered = answer_from_paste(line); !answered;) {
-    if (rang && !terminal_key_comes(key_gap_ms))
-      rang = false;
-    key typed = read_terminal_key();
-    if (typed.kind == key_kind::paste) {
-      hold_paste(lines, pasted_text(), streams.encoding);
-      answered = answer_from_paste(line);
-      continue;
-    }
-    edit_step step = edit_line(line, typed);
-    reached_the_end = step.end_of_input;
-    answered = step.done;
-    if (answered)
-      break;
-    if (step.refused && streams.output && !rang) {
-      show("\a", 1);
-      rang = true;
-    }
-    show_answer(step.shown);
-  }
-  end_answer();
 }
 
 char* read_answer(char* buffer, bool needs_text) {
@@ -152,7 +131,7 @@ char* read_answer(char* buffer, bool needs_text) {
   reached_the_end = false;
   if (streams.input) {
     begin_reading_keys();
-    edit_at_terminal(line);
+    reached_the_end = edit_answer_at_terminal(line, lines, keys, screen);
     end_reading_keys();
   } else {
     reached_the_end = read_line(lines, line) == line_read::none;

@@ -29,11 +29,14 @@ char* cgets_name(char* buffer);
 // the end-of-file character typed on an empty name.
 bool reached_end_of_input();
 
-// Waits for one key without echo and returns its first byte. Returns at once
-// when standard output is not a terminal, since there is no screen to hold.
+// Waits for one key without echo and returns its first byte, or EOF where
+// piped input has ended. Returns at once when standard output is not a
+// terminal, since there is no screen to hold.
 int getch();
 
-// Waits for one key, echoes it and returns its first byte.
+// Waits for one key, echoes it and returns its first byte, or EOF where
+// piped input has ended. A terminal that goes away ends the program as a
+// hang-up does, so at a terminal a key always comes.
 int getche();
 
 // Called by an entry program once the run's last answer was given and what

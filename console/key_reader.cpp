@@ -1,10 +1,8 @@
 #include "console/key_reader.h"
 
 #include <cstring>
-#include <cwchar>
-#include <cwctype>
 
-#include "console/utf8.h"
+#include "console/characters.h"
 
 namespace {
 
@@ -23,64 +21,29 @@ void put_back(key_reader& reader, int byte) {
     reader.pending[reader.pending_count++] = static_cast<unsigned char>(byte);
 }
 
-// A character of UTF-8 text, whose bytes may still be arriving: more are
-// read while they can make it longer. The bytes read that it does not take
-// start the next key; a control character is dropped.
-key read_utf8_character(key_reader& reader, int first, int wait_ms) {
-  unsigned char bytes[4] = {static_cast<unsigned char>(first)};
+// A character, whose bytes may still be arriving: more are read while they
+// can make it longer. The bytes read that it does not take start the next
+// key; one that is not printable (a control, a multibyte character of the
+// locale cut short or invalid) is dropped.
+key read_character(key_reader& reader, int first, int wait_ms) {
+  char bytes[longest_character] = {static_cast<char>(first)};
   int count = 1;
-  utf8_character character = next_utf8_character(bytes, count);
+  text_character character = next_character(bytes, count, reader.encoding);
   while (character.unfinished) {
     int byte = next(reader, wait_ms);
     if (byte < 0)
       break;
-    bytes[count++] = static_cast<unsigned char>(byte);
-    character = next_utf8_character(bytes, count);
+    bytes[count++] = static_cast<char>(byte);
+    character = next_character(bytes, count, reader.encoding);
   }
   while (count > character.length)
-    put_back(reader, bytes[--count]);
-  if (character.kind == utf8_kind::control)
+    put_back(reader, static_cast<unsigned char>(bytes[--count]));
+  if (!character.printable)
     return make_key(key_kind::ignored, first);
   key result = make_key(key_kind::character, first);
-  result.length = character.length;
+  result.length = count;
   std::memcpy(result.bytes, bytes, static_cast<std::size_t>(count));
   return result;
-}
-
-// A multibyte character of the locale's codeset, whole. One that is cut
-// short, invalid or not printable is dropped; a byte that made it invalid
-// may start the next key.
-key read_locale_character(key_reader& reader, int first, int wait_ms) {
-  key result = make_key(key_kind::character, first);
-  std::mbstate_t state{};
-  for (int byte = first;; byte = next(reader, wait_ms)) {
-    if (byte < 0 || result.length == static_cast<int>(sizeof result.bytes)) {
-      put_back(reader, byte);
-      return make_key(key_kind::ignored, first);
-    }
-    char c = static_cast<char>(byte);
-    wchar_t wide;
-    std::size_t used = std::mbrtowc(&wide, &c, 1, &state);
-    if (used == static_cast<std::size_t>(-2)) {
-      result.bytes[result.length++] = static_cast<unsigned char>(byte);
-      continue;
-    }
-    if (used == static_cast<std::size_t>(-1)) {
-      if (result.length > 0)
-        put_back(reader, byte);
-      return make_key(key_kind::ignored, first);
-    }
-    result.bytes[result.length++] = static_cast<unsigned char>(byte);
-    if (!std::iswprint(static_cast<std::wint_t>(wide)))
-      return make_key(key_kind::ignored, first);
-    return result;
-  }
-}
-
-key read_character(key_reader& reader, int first, int wait_ms) {
-  if (reader.encoding == text_encoding::locale)
-    return read_locale_character(reader, first, wait_ms);
-  return read_utf8_character(reader, first, wait_ms);
 }
 
 // The marks that a terminal sends around pasted text, as a program asks it
@@ -156,8 +119,8 @@ key read_typed_key(key_reader& reader, int byte) {
     return make_key(key_kind::erase_line, byte);
   if (byte == reader.editing.erase_word)
     return make_key(key_kind::erase_word, byte);
-  if (byte == reader.editing.end_of_input)
-    return make_key(key_kind::end_of_input_key, byte);
+  if (byte == reader.editing.end_of_file)
+    return make_key(key_kind::end_of_file_key, byte);
   if (byte == '\r' || byte == '\n')
     return make_key(key_kind::enter, byte);
   if (byte == 0x7F || byte == 0x08)
@@ -197,7 +160,7 @@ key read_key(key_reader& reader) {
     if (byte == window_changed)
       return make_key(key_kind::resized, 0);
     if (byte < 0)
-      return make_key(key_kind::end_of_input, 0);
+      return make_key(key_kind::input_ended, 0);
     if (byte != escape)
       return read_typed_key(reader, byte);
     paste_mark mark = skip_escape_sequence(reader);

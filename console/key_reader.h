@@ -6,7 +6,7 @@
 
 // Values of byte_source::next_byte besides the bytes 0-255.
 constexpr int no_byte = -1;         // nothing arrived within the wait
-constexpr int end_of_input = -2;    // the input is closed or failed
+constexpr int input_closed = -2;    // the input is closed or failed
 constexpr int resumed = -3;         // the program was stopped and continued
 constexpr int window_changed = -4;  // the window changed size
 
@@ -33,7 +33,7 @@ class byte_source {
 struct editing_characters {
   int erase_line = no_byte;
   int erase_word = no_byte;
-  int end_of_input = no_byte;
+  int end_of_file = no_byte;
 };
 
 // A source with room for the bytes read ahead that turned out to start the
@@ -63,12 +63,12 @@ enum class key_kind {
   backspace,
   erase_line,
   erase_word,
-  end_of_input_key,  // the terminal's end-of-file character, typed
+  end_of_file_key,  // the terminal's end-of-file character, typed
   ignored,
   resumed,
   resized,
-  paste,        // a paste begins: read_pasted_text gives its text
-  end_of_input  // the input itself has ended
+  paste,       // a paste begins: read_pasted_text gives its text
+  input_ended  // the input itself has ended
 };
 
 struct key {
@@ -83,11 +83,12 @@ key make_key(key_kind kind, int first_byte);
 
 // Reads one key typed at a terminal: a printable character (of UTF-8 text as
 // console/utf8.h reads it, or a multibyte character of the locale), Enter,
-// Backspace, one of the reader's editing characters, the end of input, or a
-// key that is ignored (an escape sequence, a lone Escape, another control
-// character, a multibyte character of the locale cut short or invalid). A
-// stop and continue of the program, or a change of the window's size, comes
-// as a key of its own, and so does the start of a paste.
+// Backspace, one of the reader's editing characters, or a key that is
+// ignored (an escape sequence, a lone Escape, another control character, a
+// multibyte character of the locale cut short or invalid). A stop and
+// continue of the program, or a change of the window's size, comes as a key
+// of its own, and so does the start of a paste; a source that is closed
+// gives input_ended.
 key read_key(key_reader& reader);
 
 // Reads at most room bytes of the text of a paste under way, which a

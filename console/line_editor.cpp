@@ -213,21 +213,19 @@ edit_step edit_line(line_editor& line, const key& typed) {
       again = line.characters > 0;
       erased_columns = remove_word(line);
       break;
-    case key_kind::end_of_input_key:
+    case key_kind::end_of_file_key:
       // Anywhere but on an empty answer that needs text, it is ignored.
-      step.end_of_input = line.needs_text && line.length == 0;
-      step.done = step.end_of_input;
+      step.ends_input = line.needs_text && line.length == 0;
+      step.done = step.ends_input;
       break;
     case key_kind::enter:
       step.done = !(line.needs_text && line.length == 0);
-      break;
-    case key_kind::end_of_input:
-      step.done = true;
       break;
     case key_kind::ignored:
     case key_kind::resumed:
     case key_kind::resized:
     case key_kind::paste:
+    case key_kind::input_ended:
       break;
   }
   if (step.done)

@@ -61,9 +61,9 @@ struct line_shown {
 };
 
 struct edit_step {
-  bool done;          // Enter or the end of input ended the line
-  bool end_of_input;  // the end-of-file character ended the input
-  bool refused;       // a character did not fit
+  bool done;        // Enter ended the line, or the end-of-file key the input
+  bool ends_input;  // the end-of-file character ended the input
+  bool refused;     // a character did not fit
   line_shown shown;
 };
 

@@ -153,7 +153,7 @@ bool ends_in_pairs(const char* bytes, int length, bool whole) {
 
 // The input ended inside a line: a pipe's last line is an answer all the
 // same; a paste's is left in the answer, to be edited on.
-line_read end_of_text(const line_reader& reader, line_editor& line) {
+line_read unended_line(const line_reader& reader, line_editor& line) {
   if (reader.ends != line_ends::piped)
     return line_read::unended;
   finish_line(line);
@@ -198,7 +198,7 @@ line_read read_line(line_reader& reader, line_editor& line) {
       continue;
     }
     if (available == 0)
-      return end_of_text(reader, line);
+      return unended_line(reader, line);
     if (is_line_end(*at, reader.ends)) {
       int length = line_end_length(reader);
       reader.next += length;
@@ -207,7 +207,7 @@ line_read read_line(line_reader& reader, line_editor& line) {
     text_character character = next_character(at, available, reader.encoding);
     if (character.printable && !add_character(line, at, character.length)) {
       if (!drop_rest_of_line(reader))
-        return end_of_text(reader, line);
+        return unended_line(reader, line);
       break;
     }
     reader.next += character.length;
@@ -221,7 +221,7 @@ bool line_ready(const line_reader& reader) {
 }
 
 key read_line_key(line_reader& reader) {
-  key answer = make_key(key_kind::end_of_input, 0);
+  key answer = make_key(key_kind::input_ended, 0);
   if (reader.next == reader.end && !read_more(reader))
     return answer;
   // A character that goes on past the block is read whole.

@@ -86,6 +86,6 @@ bool line_ready(const line_reader& reader);
 
 // Reads the next line as the answer to a one-key question: its first
 // character, the rest of the line dropped. An empty line answers as Enter,
-// one that starts with a control character as that ignored key; nothing
-// left to read is the end of input. The key is marked pasted.
+// one that starts with a control character as that ignored key; with
+// nothing left to read, the key is input_ended. The key is marked pasted.
 key read_line_key(line_reader& reader);

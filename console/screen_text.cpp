@@ -72,9 +72,9 @@ int last_line_length(const screen_text& screen) {
   return screen.length - screen.line_start;
 }
 
-text_end end_of_text(const char* bytes, int length, int width,
-                     text_encoding encoding) {
-  text_end end = {0, 0};
+cursor_place cursor_after_text(const char* bytes, int length, int width,
+                               text_encoding encoding) {
+  cursor_place end = {0, 0};
   if (width <= 0)
     return end;
   for (int i = 0; i < length;) {
@@ -96,7 +96,7 @@ text_end end_of_text(const char* bytes, int length, int width,
 
 int rows_of_line(const char* bytes, int length, int width,
                  text_encoding encoding) {
-  return end_of_text(bytes, length, width, encoding).row + 1;
+  return cursor_after_text(bytes, length, width, encoding).row + 1;
 }
 
 int last_character_length(const char* bytes, int length,

@@ -31,12 +31,12 @@ int last_line_length(const screen_text& screen);
 // width columns wide: the row, counted from 0, and the column, which is
 // width when the text fills its last row and the cursor waits there to wrap.
 // A wide character that does not fit at the end of a row goes to the next.
-struct text_end {
+struct cursor_place {
   int row;
   int column;
 };
-text_end end_of_text(const char* bytes, int length, int width,
-                     text_encoding encoding);
+cursor_place cursor_after_text(const char* bytes, int length, int width,
+                               text_encoding encoding);
 
 // The rows a line takes, at least one.
 int rows_of_line(const char* bytes, int length, int width,

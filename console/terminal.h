@@ -46,10 +46,11 @@ void end_reading_keys();
 // wait_ms milliseconds.
 bool terminal_key_comes(int wait_ms);
 
-// Writes text to standard output, all of it: the one way the programs' text
-// goes there. At a terminal that takes cursor controls the text is added to
-// the screen's text first, so that the screen can be drawn again. False
-// where not all of it could be written.
+// Writes text to standard output, all of it: the output block's text, and
+// the answer being typed as show_answer shows it. At a terminal that takes
+// cursor controls the text is added to the screen's text first, so that
+// the screen can be drawn again. False where not all of it could be
+// written.
 bool show_text(const char* bytes, std::size_t size);
 
 // Clears the output terminal and homes the cursor, where it can.

@@ -3,8 +3,6 @@
 // at the question whether to add another, at the key there after the 20th
 // person, whatever it is, at Ctrl+D on an empty name, or where the input
 // ends.
-#include <cstdio>
-
 #include "console/console.h"
 #include "entry/ask_person.h"
 #include "entry/entry_file.h"
@@ -23,7 +21,7 @@ constexpr char usage[] =
 
 int main(int argc, char* argv[]) {
   check_arguments(argc, argv, "bulkentry", usage, answering_help);
-  std::FILE* file = start_entry();
+  int file = start_entry_or_end();
   person_record table[table_capacity];
   int count = 0;
   bool more = true;
@@ -33,8 +31,8 @@ int main(int argc, char* argv[]) {
   }
   // Stored before the wait for the rest of a typed word, so that a window
   // closed or a Ctrl+C in that wait loses nobody the last key confirmed.
-  store_people(file, table, count);
+  store_people_or_end(file, table, count);
   wait_for_rest_of_word();
-  close_for_entry(file);
+  close_entry_or_end(file);
   return 0;
 }

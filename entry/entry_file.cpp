@@ -24,18 +24,19 @@ bool answers_can_come() {
 
 }  // namespace
 
-std::FILE* start_entry() {
+int start_entry_or_end() {
   clrscr();
   if (!answers_can_come()) {
     redirected_streams redirected = streams_redirected_onto_data_file();
     end_at_once(no_answers, redirected.output, redirected.errors);
   }
   opened_data_file opened = open_data_file(data_direction::writing);
-  return opened_or_end(opened.stream, opened.redirected.output,
-                       opened.redirected.errors, open_failure);
+  end_unless_opened(opened.descriptor >= 0, opened.redirected.output,
+                    opened.redirected.errors, open_failure);
+  return opened.descriptor;
 }
 
-void store_people(std::FILE* file, person_record* people, int count) {
+void store_people_or_end(int file, person_record* people, int count) {
   to_file_order(people, count);
   if (!write_records(file, people, count)) {
     close_unwritten_data_file(file);
@@ -43,7 +44,7 @@ void store_people(std::FILE* file, person_record* people, int count) {
   }
 }
 
-void close_for_entry(std::FILE* file) {
+void close_entry_or_end(int file) {
   if (!close_data_file(file))
     end_after_key(write_failure);
 }

@@ -1,7 +1,5 @@
 // stepentry: asks for people one after another and stores each in the data
 // file as soon as its answers are in, so that no finished person is lost.
-#include <cstdio>
-
 #include "console/console.h"
 #include "entry/ask_person.h"
 #include "entry/entry_file.h"
@@ -20,14 +18,14 @@ constexpr char usage[] =
 
 int main(int argc, char* argv[]) {
   check_arguments(argc, argv, "stepentry", usage, answering_help);
-  std::FILE* file = start_entry();
+  int file = start_entry_or_end();
   person_record person;
   while (ask_person(person)) {
-    store_people(file, &person, 1);
+    store_people_or_end(file, &person, 1);
     if (!wants_another())
       break;
   }
   wait_for_rest_of_word();
-  close_for_entry(file);
+  close_entry_or_end(file);
   return 0;
 }

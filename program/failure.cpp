@@ -33,11 +33,16 @@ void end_at_once(const char* message, bool not_on_output, bool not_on_errors) {
   std::exit(1);
 }
 
-std::FILE* opened_or_end(std::FILE* stream, bool not_on_output,
-                         bool not_on_errors, const char* message) {
+void end_unless_opened(bool opened, bool not_on_output, bool not_on_errors,
+                       const char* message) {
   if (not_on_output || not_on_errors)
     end_at_once(message, not_on_output, not_on_errors);
-  if (stream == nullptr)
+  if (!opened)
     end_after_key(message);
+}
+
+std::FILE* opened_or_end(std::FILE* stream, bool not_on_output,
+                         bool not_on_errors, const char* message) {
+  end_unless_opened(stream != nullptr, not_on_output, not_on_errors, message);
   return stream;
 }

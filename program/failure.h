@@ -15,9 +15,13 @@
 [[noreturn]] void end_at_once(const char* message, bool not_on_output,
                               bool not_on_errors);
 
-// The stream of a file that was opened, or where it was not, or where
-// standard output or error is the file (redirected onto it), the end of the
-// program as above: at once for a redirect, which must find the file as it
-// was, after a key otherwise.
+// Where a file was not opened, or where standard output or error is the
+// file (redirected onto it), ends the program as above: at once for a
+// redirect, which must find the file as it was, after a key otherwise.
+void end_unless_opened(bool opened, bool not_on_output, bool not_on_errors,
+                       const char* message);
+
+// The stream of a file that was opened; the end of the program as
+// end_unless_opened says otherwise.
 std::FILE* opened_or_end(std::FILE* stream, bool not_on_output,
                          bool not_on_errors, const char* message);

@@ -238,13 +238,13 @@ void cut_to_whole_records(int fd) {
   cut_to(fd, size - size % static_cast<long long>(record_size));
 }
 
-// Closes the stream and, when writing failed or the close fails, cuts the
-// file back to whole records. The stream may still hold bytes that it failed
-// to write and try them again as it closes, so the cut comes after the
+// Closes the file and, when writing failed or the close fails, cuts it
+// back to whole records. A close that fails (on a network file system, say)
+// may not have stored the last bytes written, so the cut comes after the
 // close, through a second descriptor that keeps the lock until then.
-bool close_keeping_whole_records(std::FILE* stream, bool failed) {
-  int kept = dup(fileno(stream));
-  if (std::fclose(stream) != 0)
+bool close_keeping_whole_records(int fd, bool failed) {
+  int kept = dup(fd);
+  if (close(fd) != 0)
     failed = true;
   if (kept < 0)
     return !failed;
@@ -267,16 +267,18 @@ opened_data_file open_data_file(data_direction direction) {
   // Where the file could not be opened here (one this run may not read),
   // its name still tells whether standard output or error is the file.
   opened_data_file opened = {
-      nullptr,
+      nullptr, -1,
       streams_that_are(fd >= 0 ? identity_of(fd) : identity_of_data_file())};
   // Locked only when it is neither, and cut only once the lock is held, so
   // that a refused run leaves the file as it was.
   bool usable = fd >= 0 && !opened.redirected.output &&
                 !opened.redirected.errors &&
                 (!writing || (lock(fd) && cut_to(fd, 0)));
-  if (usable)
-    opened.stream = fdopen(fd, writing ? "wb" : "rb");
-  if (opened.stream == nullptr && fd >= 0)
+  if (usable && writing)
+    opened.descriptor = fd;
+  else if (usable)
+    opened.stream = fdopen(fd, "rb");
+  if (opened.stream == nullptr && opened.descriptor < 0 && fd >= 0)
     close(fd);
   return opened;
 }
@@ -289,10 +291,9 @@ bool input_is_data_file() {
   return same_file(identity_of_data_file(), identity_of_input());
 }
 
-bool write_records(std::FILE* stream, const person_record* records, int count) {
+bool write_records(int fd, const person_record* records, int count) {
   const char* bytes = reinterpret_cast<const char*>(records);
   std::size_t size = static_cast<std::size_t>(count) * record_size;
-  int fd = fileno(stream);
   while (size > 0) {
     long written = write_some(fd, bytes, size);
     if (written < 0 && errno == EINTR)
@@ -305,10 +306,10 @@ bool write_records(std::FILE* stream, const person_record* records, int count) {
   return true;
 }
 
-bool close_data_file(std::FILE* stream) {
-  return close_keeping_whole_records(stream, false);
+bool close_data_file(int fd) {
+  return close_keeping_whole_records(fd, false);
 }
 
-void close_unwritten_data_file(std::FILE* stream) {
-  close_keeping_whole_records(stream, true);
+void close_unwritten_data_file(int fd) {
+  close_keeping_whole_records(fd, true);
 }

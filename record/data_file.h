@@ -18,10 +18,13 @@ struct redirected_streams {
   bool errors;
 };
 
+// Opened for reading, the file is a stream; for writing, a descriptor, as
+// every write goes straight to it. Neither is there (nullptr, -1) where the
+// file could not be opened, or where standard output or error is the file
+// (redirected onto it); it is then left as it was found.
 struct opened_data_file {
-  // nullptr where the file could not be opened, or where standard output or
-  // error is the file (redirected onto it); it is then left as it was found.
   std::FILE* stream;
+  int descriptor;
   redirected_streams redirected;
 };
 
@@ -44,13 +47,12 @@ bool input_is_data_file();
 // Writes count records, already in the file's byte order, straight to a
 // data file opened for writing, so that they are stored once this returns;
 // true when all of them were written whole.
-bool write_records(std::FILE* stream, const person_record* records, int count);
+bool write_records(int fd, const person_record* records, int count);
 
-// Closes a data file opened for writing, as fclose does; false when the
-// close fails, and the file is then cut back to the end of its last whole
-// record.
-bool close_data_file(std::FILE* stream);
+// Closes a data file opened for writing; false when the close fails, and
+// the file is then cut back to the end of its last whole record.
+bool close_data_file(int fd);
 
 // Closes a data file that could not be written in full, cutting it back to
 // the end of its last whole record.
-void close_unwritten_data_file(std::FILE* stream);
+void close_unwritten_data_file(int fd);

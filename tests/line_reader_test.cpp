@@ -97,8 +97,8 @@ TEST(PipedInput, KeyIsTheFirstCharacterOfItsLine) {
       {key_kind::ignored, "\x01"},
       {key_kind::character, "\xC5\xBC"},
       {key_kind::character, "Y"},
-      {key_kind::end_of_input, std::string(1, '\0')},
-      {key_kind::end_of_input, std::string(1, '\0')},
+      {key_kind::input_ended, std::string(1, '\0')},
+      {key_kind::input_ended, std::string(1, '\0')},
   };
   for (const auto& k : keys) {
     key answer = read_line_key(reader);
@@ -119,7 +119,7 @@ class key_string : public byte_source {
 
   int next_byte(int) override {
     if (next_ == bytes_.size())
-      return end_of_input;
+      return input_closed;
     return static_cast<unsigned char>(bytes_[next_++]);
   }
 
@@ -150,7 +150,7 @@ std::vector<std::string> pasted_lines(const std::string& pasted) {
     if (read == line_read::unended)
       break;
   }
-  EXPECT_EQ(read_key(keys).kind, key_kind::end_of_input);
+  EXPECT_EQ(read_key(keys).kind, key_kind::input_ended);
   return lines;
 }
 

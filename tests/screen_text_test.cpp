@@ -126,7 +126,7 @@ TEST(ScreenText, WherePromptAndNameEnd) {
     std::string text;
     int width;
     text_encoding encoding;
-    text_end end;
+    cursor_place end;
   } cases[] = {
       {"fits", line, 26, text_encoding::utf8, {0, 25}},
       {"exactly as wide as the window", line, 25, text_encoding::utf8, {0, 25}},
@@ -180,8 +180,8 @@ TEST(ScreenText, WherePromptAndNameEnd) {
   };
   for (const case_& c : cases) {
     SCOPED_TRACE(c.what);
-    text_end end = end_of_text(c.text.data(), static_cast<int>(c.text.size()),
-                               c.width, c.encoding);
+    cursor_place end = cursor_after_text(
+        c.text.data(), static_cast<int>(c.text.size()), c.width, c.encoding);
     EXPECT_EQ(end.row, c.end.row);
     EXPECT_EQ(end.column, c.end.column);
     EXPECT_EQ(rows_of_line(c.text.data(), static_cast<int>(c.text.size()),
@@ -256,11 +256,11 @@ TEST(ScreenText, AMultibyteCodesetCountsWholeCharacters) {
   if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
     GTEST_SKIP() << "no C.UTF-8 locale";
   const std::string text = "a\u65E5\u00F3";  // 4 columns
-  text_end end = end_of_text(text.data(), static_cast<int>(text.size()), 80,
-                             text_encoding::locale);
+  cursor_place end = cursor_after_text(
+      text.data(), static_cast<int>(text.size()), 80, text_encoding::locale);
   EXPECT_EQ(end.column, 4);
-  end = end_of_text(text.data(), static_cast<int>(text.size()), 4,
-                    text_encoding::locale);
+  end = cursor_after_text(text.data(), static_cast<int>(text.size()), 4,
+                          text_encoding::locale);
   EXPECT_EQ(end.row, 0);
   EXPECT_EQ(end.column, 4);
   EXPECT_EQ(last_character_length(text.data(), 4, text_encoding::locale), 3);

@@ -6,11 +6,12 @@
 // never scrolls away from it at the bottom of the window.
 //
 // Every program clears the screen first, so every character on it is one
-// the program wrote. Every text the programs print reaches the terminal
-// through show_text here, and the text since the clear is kept. When the window
-// changes size, or the program is continued after Ctrl+Z, the window is cleared
-// and that text drawn again, as much of it as fits, the answer being typed
-// last: whatever the terminal did with its rows (reflowed them, cut them,
+// the program wrote. Every text the programs print after it reaches the
+// terminal through show_text here, but the line end as the program ends,
+// which nothing draws again, and the text since the clear is kept. When the
+// window changes size, or the program is continued after Ctrl+Z, the window is
+// cleared and that text drawn again, as much of it as fits, the answer being
+// typed last: whatever the terminal did with its rows (reflowed them, cut them,
 // pushed them into its scrollback) is drawn over, in every terminal alike. The
 // console's own controls are not part of that text.
 #include "console/posix/screen_output.h"
@@ -139,9 +140,9 @@ const char* answer_line_text() {
 int answer_start_column(int width) {
   if (width <= 0)
     return 0;
-  return end_of_text(answer_line_text(),
-                     answer.prompt_length - answer.tail_length, width,
-                     screen.encoding)
+  return cursor_after_text(answer_line_text(),
+                           answer.prompt_length - answer.tail_length, width,
+                           screen.encoding)
       .column;
 }
 
@@ -170,8 +171,8 @@ int prompt_tail_length(int width) {
   // one of 0 columns that every prompt fills.
   if (width <= 0)
     return 0;
-  text_end end = end_of_text(answer_line_text(), answer.prompt_length, width,
-                             screen.encoding);
+  cursor_place end = cursor_after_text(answer_line_text(), answer.prompt_length,
+                                       width, screen.encoding);
   if (answer.prompt_length == 0 || end.column != width)
     return 0;
   return last_character_length(answer_line_text(), answer.prompt_length,
@@ -236,7 +237,7 @@ void mark_answer_start() {
   int width = terminal_size().columns;
   answer.tail_length = prompt_tail_length(width);
   if (answer.tail_length > 0) {
-    text_end end = end_of_text(
+    cursor_place end = cursor_after_text(
         answer_line_text() + answer.prompt_length - answer.tail_length,
         answer.tail_length, width, screen.encoding);
     add_number_controls("\033[%dG", width - end.column + 1);

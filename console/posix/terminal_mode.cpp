@@ -18,7 +18,6 @@
 
 #include "console/key_reader.h"
 #include "console/posix/screen_output.h"
-#include "console/terminal.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ volatile sig_atomic_t program_mode_active = 0;
 volatile sig_atomic_t continued = 0;
 // A routine reads keys from the terminal.
 volatile sig_atomic_t reading_keys = 0;
-bool output_is_a_terminal = false;
+volatile sig_atomic_t output_is_a_terminal = 0;
 // The screen takes cursor controls, and with them the request to mark
 // pasted text (bracketed paste), which the program's mode turns on.
 bool marking_pastes = false;
@@ -38,7 +37,7 @@ constexpr char paste_marks_off[] = "\x1B[?2004l";
 
 void write_control(const char* control, std::size_t length) {
   if (write(STDOUT_FILENO, control, length) < 0) {
-    // A screen that takes no output marks nothing.
+    // Nothing more can be done for a screen that takes no output.
   }
 }
 
@@ -86,13 +85,16 @@ void leave_program_mode() {
 
 // The shell's prompt after a program should start a line of its own, and
 // the programs often end just after a prompt or an echoed key. Where the
-// screen's text is not known, the line is ended whatever it holds.
+// screen's text is not known, the line is ended whatever it holds. Safe in
+// a signal handler: fixed bytes, written with write(2), where state set
+// outside the handler says the cursor is not at a line's start.
 void end_screen_line() {
-  // Nothing more can be done for a screen that takes no output.
   if (output_is_a_terminal && !cursor_at_line_start())
-    show_text("\n", 1);
+    write_control("\n", 1);
 }
 
+// Does only what is safe in a signal handler: the terminal's own mode
+// back, fixed bytes written, the signal raised again.
 void on_terminating_signal(int signal_number) {
   leave_program_mode();
   end_screen_line();
@@ -206,6 +208,6 @@ editing_characters enter_terminal_mode(bool mark_pastes) {
   editing_characters editing;
   editing.erase_line = editing_character(terminal_settings.c_cc[VKILL]);
   editing.erase_word = editing_character(terminal_settings.c_cc[VWERASE]);
-  editing.end_of_input = editing_character(terminal_settings.c_cc[VEOF]);
+  editing.end_of_file = editing_character(terminal_settings.c_cc[VEOF]);
   return editing;
 }

@@ -74,7 +74,7 @@ key read_terminal_key() {
   if (unit == 0x17)  // Ctrl+W
     return make_key(key_kind::erase_word, unit);
   if (unit == 0x04 || unit == 0x1A)  // Ctrl+D, Ctrl+Z
-    return make_key(key_kind::end_of_input_key, unit);
+    return make_key(key_kind::end_of_file_key, unit);
   // Arrows, function keys and the like carry no character.
   if (unit < 0x20)
     return make_key(key_kind::ignored, unit == 0 ? 0xE0 : unit);

@@ -1,17 +1,21 @@
-// Feeds arbitrary keyboard bytes to the key decoder and the line editor, as
-// cgets does at a terminal, and checks every line and its echo.
+// Feeds arbitrary keyboard bytes to the console's loop for an answer at a
+// terminal, answer after answer, and checks every answer and what the
+// screen shows of it, with cursor controls and without.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
-#include "console/line_editor.h"
+#include "console/answer_at_terminal.h"
+#include "tests/answer_screen.h"
 #include "tests/fuzz/utf8_check.h"
+#include "tests/typed_keys.h"
 
 namespace {
 
 // The first byte of the input says which timed waits find nothing, as when
 // a person pauses; the rest are the keys.
-class fuzz_source : public byte_source {
+class fuzz_source : public typed_bytes {
  public:
   fuzz_source(const std::uint8_t* data, std::size_t size)
       : data_(data), size_(size) {
@@ -25,8 +29,14 @@ class fuzz_source : public byte_source {
     if (wait_ms >= 0 && pauses_ != 0 && ++timed_waits_ % pauses_ == 0)
       return no_byte;
     if (next_ >= size_)
-      return end_of_input;
+      return input_closed;
     return data_[next_++];
+  }
+
+  bool comes() override {
+    if (pauses_ != 0 && ++timed_waits_ % pauses_ == 0)
+      return false;
+    return next_ < size_;
   }
 
   bool ended() const {
@@ -41,69 +51,90 @@ class fuzz_source : public byte_source {
   unsigned timed_waits_ = 0;
 };
 
-// What the screen line shows.
-struct screen_line {
-  char bytes[64];
-  int length;
-};
+constexpr char prompt[] = "Imie: ";
 
-// Follows what the line editor says the line shows: it keeps what the
-// screen already shows, and removes or adds only what changed.
-void show(screen_line& screen, const line_shown& shown,
-          const line_editor& line) {
-  FUZZ_CHECK(shown.text == line.text);
-  FUZZ_CHECK(0 <= shown.unchanged && shown.unchanged <= shown.length &&
-             shown.length <= line.length);
-  FUZZ_CHECK(shown.unchanged <= screen.length);
-  FUZZ_CHECK(std::memcmp(screen.bytes, shown.text, shown.unchanged) == 0);
-  // Without a redraw the screen only gains characters.
-  if (!shown.again)
-    FUZZ_CHECK(shown.unchanged == screen.length && shown.erased_columns == 0);
-  FUZZ_CHECK(shown.erased_columns >= 0 &&
-             shown.erased_columns <= 2 * (screen.length - shown.unchanged));
-  std::memcpy(screen.bytes, shown.text, shown.length);
-  screen.length = shown.length;
+// What a person sees of the prompt and text on the prompt's line.
+std::string seen(const char* text, int length) {
+  answer_screen_text screen(prompt, false);
+  screen.begin(0);
+  screen.show(line_shown{text, length, 0, false, 0});
+  return screen.line();
 }
+
+// Whether the screen cuts the line into the characters the line editor
+// holds. Bytes of UTF-8 typed apart, with a pause between them, are
+// characters of their own to the editor, yet one to a screen that gets
+// them one after the other: a dumb screen's erasure then takes both.
+bool cut_as_the_screen_cuts(const line_editor& line) {
+  for (int i = 0, offset = 0; i < line.characters; ++i) {
+    int length = line.character_length[i];
+    if (next_utf8_character(
+            reinterpret_cast<const unsigned char*>(line.text + offset),
+            line.length - offset)
+            .length != length)
+      return false;
+    offset += length;
+  }
+  return true;
+}
+
+// Both screens, each of which must show the answer's line as the line
+// editor says it shows, no more and no less.
+class both_screens : public answer_screen {
+ public:
+  explicit both_screens(const line_editor& line) : line_(line) {}
+
+  void begin(int capacity) override {
+    controls.begin(capacity);
+    dumb.begin(capacity);
+  }
+  void show(const line_shown& shown) override {
+    controls.show(shown);
+    dumb.show(shown);
+    std::string line = seen(shown.text, shown.length);
+    FUZZ_CHECK(controls.line() == line);
+    FUZZ_CHECK(!dumb_follows || dumb.line() == line);
+    // What the dumb screen shows next follows from what it shows now.
+    dumb_follows = dumb_follows && cut_as_the_screen_cuts(line_);
+  }
+  void ring() override {}
+  void end() override {}
+
+  answer_screen_text controls{prompt, true};
+  answer_screen_text dumb{prompt, false};
+  bool dumb_follows = true;
+
+ private:
+  const line_editor& line_;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   fuzz_source source(data, size);
-  // Ctrl+U, Ctrl+W and Ctrl+D, as a terminal's settings give them.
-  editing_characters editing;
-  editing.erase_line = 0x15;
-  editing.erase_word = 0x17;
-  editing.end_of_input = 0x04;
-  key_reader reader = make_key_reader(source, text_encoding::utf8, editing);
+  // Ctrl+U, Ctrl+W and Ctrl+D, as a terminal's settings give them. Once
+  // the keys have run out, Enter and the end-of-file key end the answer.
+  typed_keys keys(source, editing_characters{0x15, 0x17, 0x04});
+  static line_reader pastes;
+  start_line_reader(pastes, keys.pasted_text(), text_encoding::utf8);
   // Every other line is a name, which needs text.
   for (bool needs_text = true; !source.ended(); needs_text = !needs_text) {
     // The text goes where cgets puts it: byte 2 of a 24-byte buffer.
     char buffer[24];
     line_editor line =
         make_line_editor(buffer + 2, 20, text_encoding::utf8, needs_text);
-    screen_line screen{};
-    for (;;) {
-      key typed = read_key(reader);
-      edit_step step = edit_line(line, typed);
-      // Only the end-of-file character on an empty name ends the input.
-      FUZZ_CHECK(step.end_of_input ==
-                 (typed.kind == key_kind::end_of_input_key && needs_text &&
-                  line.length == 0));
-      if (step.done)
-        break;
-      // Enter finishes every line but an empty name, and a pasted Enter
-      // every line.
-      if (typed.kind == key_kind::enter)
-        FUZZ_CHECK(needs_text && line.length == 0 && !typed.pasted);
-      show(screen, step.shown, line);
-      check_answer(line.text, line.length, 20);
-    }
+    both_screens screens(line);
+    bool ends_input = edit_answer_at_terminal(line, pastes, keys, screens);
+    // Only the end-of-file key on an empty name ends the input.
+    FUZZ_CHECK(!ends_input || (needs_text && line.length == 0));
     check_answer(line.text, line.length, 20);
-    // The screen shows exactly the finished text: erasing took back what it
-    // removed, no more and no less, and a joiner held back is not stored.
-    FUZZ_CHECK(screen.length == line.length);
-    FUZZ_CHECK(std::memcmp(screen.bytes, line.text, line.length) == 0);
+    // The screens show exactly the finished text: erasing took back what
+    // it removed, no more and no less, and a joiner held back is not
+    // stored.
+    std::string finished = seen(line.text, line.length);
+    FUZZ_CHECK(screens.controls.line() == finished);
+    FUZZ_CHECK(!screens.dumb_follows || screens.dumb.line() == finished);
   }
   return 0;
 }

@@ -41,7 +41,7 @@ class text_keys : public byte_source {
 
   int next_byte(int) override {
     if (next_ == text_.size())
-      return end_of_input;
+      return input_closed;
     return static_cast<unsigned char>(text_[next_++]);
   }
 

@@ -95,6 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     line_start = line_end + 1;
   }
   // Asking again after the end yields nothing and waits for nothing.
-  FUZZ_CHECK(read_line_key(reader).kind == key_kind::end_of_input);
+  FUZZ_CHECK(read_line_key(reader).kind == key_kind::input_ended);
   return 0;
 }
