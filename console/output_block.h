@@ -1,5 +1,5 @@
-// The programs' own output buffer: the prompts, the messages, the listing's
-// people and the key that getche echoes are gathered in one block, which
+// The programs' own output buffer: the prompts, the messages and the
+// listing's people are gathered in one block, which
 // goes out whole when it is full and whenever the console routines flush it
 // (before every wait that someone may be watching, and at the end). A
 // listing of millions, or a piped entry run, then costs one write a block.
@@ -10,9 +10,10 @@
 // What else reaches standard output goes around the block, each once it
 // has been flushed: the help and the version, printed with stdio before the
 // console starts (program/arguments.cpp); the answer being typed, as the
-// screen shows it, erases it and draws it again with its own controls
-// (show_answer, console/terminal.h); and the line end at the program's end
-// (console/posix/terminal_mode.cpp).
+// screen shows it, erases it and draws it again with its own controls, and
+// the key that getche echoes, each where the terminal echoes at all
+// (show_answer and echo_key, console/terminal.h); and the line end at the
+// program's end (console/posix/terminal_mode.cpp).
 //
 // What it keeps: the block and how much of it is used, and whether any of
 // it could not be written, which a listing reports in its exit status.
