@@ -111,9 +111,8 @@ int read_one_key(bool echo) {
   }
   // At a terminal a key always comes: one that goes away ends the run as
   // a hang-up.
-  begin_reading_keys();
+  read_flow_control_as_keys();
   key typed = next_key_at_terminal(lines, keys);
-  end_reading_keys();
   // The rest of a typed word follows at a person's pace; the rest of a
   // pasted line has been dropped with it.
   answered_with_a_key = echo && !typed.pasted;
@@ -130,9 +129,8 @@ char* read_answer(char* buffer, bool needs_text) {
       make_line_editor(buffer + 2, capacity, streams.encoding, needs_text);
   reached_the_end = false;
   if (streams.input) {
-    begin_reading_keys();
+    read_flow_control_as_keys();
     reached_the_end = edit_answer_at_terminal(line, lines, keys, screen);
-    end_reading_keys();
   } else {
     reached_the_end = read_line(lines, line) == line_read::none;
   }
@@ -184,7 +182,7 @@ void wait_for_rest_of_word() {
   constexpr int key_pause_ms = 500;
   constexpr std::chrono::milliseconds longest_wait(2000);
   auto end = std::chrono::steady_clock::now() + longest_wait;
-  begin_reading_keys();
+  read_flow_control_as_keys();
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                     end - std::chrono::steady_clock::now())
@@ -195,7 +193,6 @@ void wait_for_rest_of_word() {
         read_terminal_key().kind == key_kind::enter)
       break;
   }
-  end_reading_keys();
 }
 
 text_encoding console_encoding() {

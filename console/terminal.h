@@ -36,11 +36,13 @@ key read_terminal_key();
 // kind paste: up to its end, as read_pasted_text says.
 block_source& pasted_text();
 
-// A routine reads keys from the input terminal between these two. Its keys
-// are all the program's then: Ctrl+S and Ctrl+Q, which may otherwise pause
-// and resume the output, come as keys like others.
-void begin_reading_keys();
-void end_reading_keys();
+// Comes before every read of keys from the input terminal. From the first
+// on, until the terminal is given back, its keys are all the program's:
+// Ctrl+S and Ctrl+Q, which may otherwise pause and resume the output, come
+// as keys like others, also while the program works between two reads (a
+// long paste is read in parts). A listing, written before its one key is
+// read, keeps the person's flow control.
+void read_flow_control_as_keys();
 
 // Whether a key from the input terminal is waiting, or arrives within
 // wait_ms milliseconds.

@@ -2,8 +2,8 @@
 //
 // On a terminal, input runs in a mode without line buffering and without
 // echo; the routines echo what they accept, where the terminal's own
-// settings echo at all. While a routine reads keys, output flow control is
-// off too. The terminal's own settings come back on every way out: a
+// settings echo at all. From the first key a routine reads, output flow
+// control is off too. The terminal's own settings come back on every way out: a
 // normal end, exit, the terminating signals, and Ctrl+Z, after which the
 // program's mode returns when it is continued.
 #include "console/posix/terminal_mode.h"
@@ -25,8 +25,8 @@ namespace {
 termios terminal_settings;
 volatile sig_atomic_t program_mode_active = 0;
 volatile sig_atomic_t continued = 0;
-// A routine reads keys from the terminal.
-volatile sig_atomic_t reading_keys = 0;
+// A routine has read keys from the terminal: Ctrl+S and Ctrl+Q are keys.
+volatile sig_atomic_t keys_read = 0;
 volatile sig_atomic_t output_is_a_terminal = 0;
 // The screen takes cursor controls, and with them the request to mark
 // pasted text (bracketed paste), which the program's mode turns on.
@@ -48,10 +48,10 @@ termios program_settings() {
   // one line end and not two.
   settings.c_iflag &= ~(ICRNL | INLCR | IGNCR);
   // Ctrl+S and Ctrl+Q pause and resume a long listing as the terminal's own
-  // settings say, but while keys are read they are keys like others: a
+  // settings say, but once keys are read they are keys like others: a
   // Ctrl+S typed or pasted then would stop the echo until a Ctrl+Q that
   // may never come.
-  if (reading_keys)
+  if (keys_read)
     settings.c_iflag &= ~IXON;
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
@@ -137,16 +137,6 @@ void install_unless_ignored(int signal_number, void (*handler)(int)) {
   install_handler(signal_number, handler);
 }
 
-// Output flow control goes off for the keys read and back as it was, where
-// the terminal's own settings have it at all.
-void set_reading_keys(bool reading) {
-  reading_keys = reading;
-  if (program_mode_active && (terminal_settings.c_iflag & IXON) != 0) {
-    termios settings = program_settings();
-    tcsetattr(STDIN_FILENO, TCSANOW, &settings);
-  }
-}
-
 void finish_terminal() {
   end_screen_line();
   leave_program_mode();
@@ -154,12 +144,15 @@ void finish_terminal() {
 
 }  // namespace
 
-void begin_reading_keys() {
-  set_reading_keys(true);
-}
-
-void end_reading_keys() {
-  set_reading_keys(false);
+void read_flow_control_as_keys() {
+  if (keys_read)
+    return;
+  keys_read = 1;
+  // Set only where the terminal's own settings have flow control at all.
+  if (program_mode_active && (terminal_settings.c_iflag & IXON) != 0) {
+    termios settings = program_settings();
+    tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+  }
 }
 
 bool terminal_echoes() {

@@ -75,9 +75,7 @@ void restore_console_at_exit(HANDLE input, bool input_console, DWORD input_mode,
 }
 
 // The console's mode is the same for reading keys as for output.
-void begin_reading_keys() {}
-
-void end_reading_keys() {}
+void read_flow_control_as_keys() {}
 
 void enter_console_mode() {
   console_output_code_page = GetConsoleOutputCP();
