@@ -533,8 +533,8 @@ def measure_listing(bench, work):
         length = bench.produced(steplist, folder, None)[2]
         commands = {"steplist": ("steplist", steplist),
                     "floor": (floor_name, floor),
-                    "fixed": ("reading and writing alone: read() of the "
-                              "file, fixed bytes",
+                    "fixed": ("fixed bytes: read() of whole records, a "
+                              "fixed text a record with memcpy",
                               [helpers["fixed_bytes_floor"], str(length)])}
         what = "listing %d records" % size
         same = bench.same_work(what, steplist, {"floor": commands["floor"]},
@@ -553,7 +553,7 @@ def measure_listing(bench, work):
                 folder, ROUNDS["long"], stdout_path=path)
             bench.ratio(section, "steplist / floor", results["steplist"],
                         results["floor"], same)
-            bench.ratio(section, "steplist / reading and writing alone",
+            bench.ratio(section, "steplist / fixed bytes",
                         results["steplist"], results["fixed"], fixed_alike)
     folder = folder_with(work, "list-%d" % BULK_RUN, BULK_RUN)
     listing = os.path.join(folder, "listing.txt")

@@ -157,29 +157,29 @@ char* append_not_finite(char* out, double height) {
 }
 
 // As "%.2lf\n": fixed notation, two decimals, correctly rounded, half to
-// even. Most heights take the short road, in floating point: below 999.5,
-// 100 times the height is within 2^-44 of its exact value, and adding 2^52
-// rounds it to a whole number (no bits are left below the units), which is
-// the exact one's too unless the two lie nearer than 2^-20 to halfway
-// between whole numbers. Those, and all larger, go the exact road; so do
-// NaNs, which are never below anything.
+// even. Most heights take the short road: from +0 to below 8, 100 times the
+// height is within 2^-44 of its exact value, and adding 2^44 rounds that to
+// 256ths, which then fill the low bits of the sum's mantissa: the whole
+// hundredths above the last eight bits, 256ths of one in them, within 2^-9
+// of the exact value. Unless those eight bits are exactly a half (0x80), the
+// exact value lies on their side of halfway, and adding 0x7F carries into
+// the whole hundredths just when it lies above. Halves, and all other
+// heights, go the exact road. The range is asked of the height's bits, which
+// grow with a positive double; every negative one, -0 included, and every
+// NaN lies above it.
 char* append_height(char* out, double height, char* limit) {
   // Only where a double's sums are rounded as doubles: not in the x87's
   // wider registers, which would round twice.
   if constexpr (!(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1))
     return append_height_exactly(out, height, limit);
-  constexpr double units = 0x1p52;
-  double scaled = std::fabs(height) * 100;
-  if (!(scaled < 999.5))
+  constexpr std::uint64_t eight = std::bit_cast<std::uint64_t>(8.0);
+  if (std::bit_cast<std::uint64_t>(height) >= eight)
     return append_height_exactly(out, height, limit);
-  double whole = scaled + units;
-  if (std::fabs(scaled - (whole - units)) > 0.5 - 0x1p-20)
+  std::uint64_t in_256ths = std::bit_cast<std::uint64_t>(height * 100 + 0x1p44);
+  if ((in_256ths & 0xFF) == 0x80)
     return append_height_exactly(out, height, limit);
-  // The units of whole are the low bits of its mantissa.
   std::uint32_t rounded =
-      static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(whole)) & 0x3FF;
-  *out = '-';
-  out += std::signbit(height);
+      static_cast<std::uint32_t>((in_256ths + 0x7F) >> 8) & 0x3FF;
   std::memcpy(out, height_texts.text[rounded], sizeof height_texts.text[0]);
   return out + height_text_length;
 }

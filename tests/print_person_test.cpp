@@ -63,11 +63,14 @@ TEST(PrintPerson, MatchesPrintfOnEdgeValues) {
   const double heights[] = {0.0, -0.0, 1.8, 1.75, 2.675, 0.125, 0.375, -0.001,
                             0.005, 0.015, 1e300, -1e300, 1.7e308, 4.9e-324,
                             infinity, -infinity, nan, -nan, 999.995, -999.995,
-                            // the ends of the short road, 2^-8 and 2^10, and
-                            // exact ties inside it
+                            // the ends of the exact road in whole numbers,
+                            // 2^-8 and 2^10, and exact ties inside it
                             0.00390625, 0.0039062499999999996, 1023.995,
                             1023.9999999, 1024.0, -1024.0, 511.125, 0.625,
-                            -1.125, 1.375};
+                            -1.125, 1.375,
+                            // the end of the short road, 8, and the last
+                            // heights below it
+                            8.0, 0x1.fffffffffffffp2, 7.995, 7.99, 4.9e-320};
   const std::int32_t ages[] = {0,   7,    42,    -5,        1234,
                                -99, -100, 99999, INT32_MIN, INT32_MAX};
   for (double height : heights) {
