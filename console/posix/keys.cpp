@@ -1,5 +1,6 @@
 // The keys of the terminal on POSIX systems, read with poll. A change of the
-// window's size wakes the wait for a key and comes as a key of its own.
+// window's size, and a continue after Ctrl+Z, wake the wait for a key and
+// come as keys of their own.
 #include "console/posix/keys.h"
 
 #include <errno.h>
@@ -19,15 +20,28 @@
 namespace {
 
 volatile sig_atomic_t resized = 0;
-// Written to when the window changes size, to wake the wait for a key.
-int resize_pipe[2] = {-1, -1};
+// Written to when the window changes size or the program is continued, to
+// wake the wait for a key.
+int wake_pipe[2] = {-1, -1};
+
+void wake_the_wait() {
+  if (write(wake_pipe[1], "", 1) < 0) {
+    // Full: a wake is already waiting.
+  }
+}
 
 void on_resize(int) {
   int saved_errno = errno;
   resized = 1;
-  if (write(resize_pipe[1], "", 1) < 0) {
-    // Full: a wake is already waiting.
-  }
+  wake_the_wait();
+  errno = saved_errno;
+}
+
+// A stop that came just before the wait began, after the check for one,
+// would otherwise leave the screen undrawn until the next key.
+void on_continue(int) {
+  int saved_errno = errno;
+  wake_the_wait();
   errno = saved_errno;
 }
 
@@ -43,8 +57,7 @@ class terminal_source : public byte_source {
       bool between_keys = wait_ms == wait_forever;
       if (between_keys && resized)
         return window_changed;
-      pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0},
-                         {resize_pipe[0], POLLIN, 0}};
+      pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
       int ready = poll(waits, between_keys ? 2 : 1, wait_ms);
       if (ready < 0 && errno == EINTR)
         continue;
@@ -52,7 +65,7 @@ class terminal_source : public byte_source {
         return no_byte;
       if (between_keys && waits[1].revents != 0) {
         char wakes[16];
-        while (read(resize_pipe[0], wakes, sizeof wakes) > 0) {
+        while (read(wake_pipe[0], wakes, sizeof wakes) > 0) {
         }
         continue;
       }
@@ -77,15 +90,17 @@ void start_keys(text_encoding encoding, editing_characters editing) {
   terminal_keys = make_key_reader(terminal, encoding, editing);
 }
 
-void watch_resizes() {
-  if (pipe(resize_pipe) != 0)
+void watch_wakes(bool resizes) {
+  if (pipe(wake_pipe) != 0)
     return;
-  for (int end : resize_pipe) {
+  for (int end : wake_pipe) {
     fcntl(end, F_SETFL, O_NONBLOCK);
     fcntl(end, F_SETFD, FD_CLOEXEC);
   }
-  // Restarted, so that output cut by a resize is not lost.
-  install_handler(SIGWINCH, on_resize, SA_RESTART);
+  // Restarted, so that output cut by a wake is not lost.
+  install_handler(SIGCONT, on_continue, SA_RESTART);
+  if (resizes)
+    install_handler(SIGWINCH, on_resize, SA_RESTART);
 }
 
 bool terminal_key_comes(int wait_ms) {

@@ -8,9 +8,10 @@
 // line-editing characters.
 void start_keys(text_encoding encoding, editing_characters editing);
 
-// A change of the window's size wakes the wait for a key, and the screen is
-// drawn again before the next key comes.
-void watch_resizes();
+// A continue after Ctrl+Z, and where resizes is true a change of the
+// window's size, wake the wait for a key, and the screen is drawn again
+// before the next key comes.
+void watch_wakes(bool resizes);
 
 // As the program ends, reads the rest of a paste under way, which the
 // terminal may still be sending: none of it is left for the shell.

@@ -41,7 +41,6 @@ standard_streams start_terminal() {
   show_typed_input(terminal_echoes());
   // Registered after the mode's own end, so that it runs before it.
   std::atexit(finish_paste_at_exit);
-  if (cursor_controls)
-    watch_resizes();
+  watch_wakes(cursor_controls);
   return use;
 }
