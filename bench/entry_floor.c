@@ -28,6 +28,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "write_all.h"
+
 struct person {
   char name[24];
   int32_t age;
@@ -38,20 +40,6 @@ struct person {
 static char in[(1 << 16) + 1];
 static size_t next, end;
 static int ended;
-
-static int write_all(int fd, const void* data, size_t size) {
-  const char* bytes = data;
-  while (size > 0) {
-    ssize_t wrote = write(fd, bytes, size);
-    if (wrote < 0 && errno == EINTR)
-      continue;
-    if (wrote < 0)
-      return -1;
-    bytes += wrote;
-    size -= (size_t)wrote;
-  }
-  return 0;
-}
 
 #if !defined(FORM_CONSTANT) && !defined(FORM_MEMCPY) && !defined(FORM_WRITE)
 #error "Compile with -DFORM_CONSTANT, -DFORM_MEMCPY or -DFORM_WRITE"

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "write_all.h"
+
 enum { block_size = 1 << 16, record_size = 40, text_room = 400 };
 
 static char out[block_size];
@@ -25,21 +27,8 @@ static size_t used;
  * copy is the library's, never one the compiler put in its place. */
 static void* (*volatile copy)(void*, const void*, size_t) = memcpy;
 
-static int write_all(const char* bytes, size_t size) {
-  while (size > 0) {
-    ssize_t wrote = write(STDOUT_FILENO, bytes, size);
-    if (wrote < 0 && errno == EINTR)
-      continue;
-    if (wrote < 0)
-      return -1;
-    bytes += wrote;
-    size -= (size_t)wrote;
-  }
-  return 0;
-}
-
 static int write_block(void) {
-  int result = write_all(out, used);
+  int result = write_all(STDOUT_FILENO, out, used);
   used = 0;
   return result;
 }

@@ -33,6 +33,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "write_all.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -194,19 +196,6 @@ static void put_first_label(void) {
 static char out[1 << 16];
 static size_t used;
 
-static int write_all(const char* bytes, size_t size) {
-  while (size > 0) {
-    ssize_t wrote = write(STDOUT_FILENO, bytes, size);
-    if (wrote < 0 && errno == EINTR)
-      continue;
-    if (wrote < 0)
-      return -1;
-    bytes += wrote;
-    size -= (size_t)wrote;
-  }
-  return 0;
-}
-
 static void put_first_label(void) {
   memcpy(out, first_label, label_length);
   used = label_length;
@@ -228,7 +217,7 @@ static int finish_block(void) {
 }
 
 static int finish_listing(void) {
-  return write_all(out, used);
+  return write_all(STDOUT_FILENO, out, used);
 }
 
 static void cut_last(size_t length) {
@@ -247,7 +236,7 @@ static __attribute__((noinline)) int list_block(struct record* records,
   for (size_t i = 0; i < count; ++i) {
 #if !defined(FORM_WRITEV)
     if (sizeof out - at < name_size + 24 + 16) {
-      if (write_all(out, at) != 0)
+      if (write_all(STDOUT_FILENO, out, at) != 0)
         return 1;
       at = 0;
     }

@@ -1,11 +1,10 @@
 // The programs' own output buffer: the prompts, the messages and the
-// listing's people are gathered in one block, which
-// goes out whole when it is full and whenever the console routines flush it
-// (before every wait that someone may be watching, and at the end). A
-// listing of millions, or a piped entry run, then costs one write a block.
-// On its way out the text passes through show_text (console/terminal.h),
-// which at a terminal adds it to the screen's text so that the screen can
-// be drawn again.
+// listing's people are gathered in one block, which goes out whole when it
+// is full and whenever the console routines flush it (before every wait
+// that someone may be watching, and at the end). A listing of millions, or
+// a piped entry run, then costs one write a block. On its way out the text
+// passes through show_text (console/terminal.h), which at a terminal adds
+// it to the screen's text so that the screen can be drawn again.
 //
 // What else reaches standard output goes around the block, each once it
 // has been flushed: the help and the version, printed with stdio before the

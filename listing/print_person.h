@@ -23,9 +23,8 @@ std::size_t format_person(const person_record& person, text_encoding encoding,
 // character of the locale's encoding as "?" (see append_shown_name), so that
 // a data file cannot send commands to the terminal; the encoding is the one
 // the console decided as it started, which the listers do with clrscr before
-// their first person. The text is gathered in
-// the output block, and reaches standard output when the block is full or
-// with show_listing.
+// their first person. The text is gathered in the output block, and reaches
+// standard output when the block is full or with show_listing.
 void print_person(const person_record& person);
 
 // Shows everything printed so far: standard output gets it, flushed. Comes

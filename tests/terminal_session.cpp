@@ -10,8 +10,6 @@
 #include "tests/programs.h"
 #include "tests/temp_dir.h"
 
-namespace {}  // namespace
-
 terminal_session::terminal_session(const std::string& dir)
     : dir_(dir),
       status_file_(dir + "/.exit-status"),

@@ -7,13 +7,14 @@
 //
 // Every program clears the screen first, so every character on it is one
 // the program wrote. Every text the programs print after it reaches the
-// terminal through show_text here, but the line end as the program ends,
-// which nothing draws again, and the text since the clear is kept. When the
-// window changes size, or the program is continued after Ctrl+Z, the window is
-// cleared and that text drawn again, as much of it as fits, the answer being
-// typed last: whatever the terminal did with its rows (reflowed them, cut them,
-// pushed them into its scrollback) is drawn over, in every terminal alike. The
-// console's own controls are not part of that text.
+// terminal through show_text here, all but the line end as the program
+// ends, which nothing draws again; the text since the clear is kept. When
+// the window changes size, or the program is continued after Ctrl+Z, the
+// window is cleared and that text drawn again, as much of it as fits, the
+// answer being typed last: whatever the terminal did with its rows
+// (reflowed them, cut them, pushed them into its scrollback) is drawn over,
+// in every terminal alike. The console's own controls are not part of that
+// text.
 #include "console/posix/screen_output.h"
 
 #include <errno.h>

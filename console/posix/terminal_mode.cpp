@@ -3,9 +3,9 @@
 // On a terminal, input runs in a mode without line buffering and without
 // echo; the routines echo what they accept, where the terminal's own
 // settings echo at all. From the first key a routine reads, output flow
-// control is off too. The terminal's own settings come back on every way out: a
-// normal end, exit, the terminating signals, and Ctrl+Z, after which the
-// program's mode returns when it is continued.
+// control is off too. The terminal's own settings come back on every way
+// out: a normal end, exit, the terminating signals, and Ctrl+Z, after which
+// the program's mode returns when it is continued.
 #include "console/posix/terminal_mode.h"
 
 #include <errno.h>
