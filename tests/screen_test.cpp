@@ -614,8 +614,10 @@ TEST_P(Screen, NameOnTheBottomRowStaysThere) {
   std::string lines = "\n";
   std::string file;
   for (int i = 1; i <= 7; ++i) {
-    std::string name = "Osoba " + std::to_string(i);
-    entry.type(name);
+    std::string name;
+    // A key at a time, each handled before the next comes.
+    type_keys(entry, "Osoba " + std::to_string(i), name,
+              [&](const std::string&) { entry.settled_screen(); });
     finish_entry(entry, "y");
     lines += name_prompt + name +
              "\nPodaj wiek: 1\nPodaj wysokosc: 1\n"
