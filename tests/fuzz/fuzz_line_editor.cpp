@@ -64,7 +64,9 @@ std::string seen(const char* text, int length) {
 // Whether the screen cuts the line into the characters the line editor
 // holds. Bytes of UTF-8 typed apart, with a pause between them, are
 // characters of their own to the editor, yet one to a screen that gets
-// them one after the other: a dumb screen's erasure then takes both.
+// them one after the other: a dumb screen's erasure then takes both, and a
+// mark typed after them joins the character the screen shows, where the
+// editor sees a cluster of its own.
 bool cut_as_the_screen_cuts(const line_editor& line) {
   for (int i = 0, offset = 0; i < line.characters; ++i) {
     int length = line.character_length[i];
@@ -92,20 +94,29 @@ class both_screens : public answer_screen {
     controls.show(shown);
     dumb.show(shown);
     std::string line = seen(shown.text, shown.length);
-    FUZZ_CHECK(controls.line() == line);
+    FUZZ_CHECK(!controls_follow || controls.line() == line);
     FUZZ_CHECK(!dumb_follows || dumb.line() == line);
-    // What the dumb screen shows next follows from what it shows now.
-    dumb_follows = dumb_follows && cut_as_the_screen_cuts(line_);
+    // What the screens show next follows from what they show now. A dumb
+    // screen's erasure goes back by columns, so characters of none that
+    // were taken off the line (a soft hyphen, a mark alone) stay on it.
+    bool cut_alike = cut_as_the_screen_cuts(line_);
+    bool took_back_no_columns =
+        shown.again && shown.erased_columns == 0 && shown.length < length_;
+    controls_follow = controls_follow && cut_alike;
+    dumb_follows = dumb_follows && cut_alike && !took_back_no_columns;
+    length_ = shown.length;
   }
   void ring() override {}
   void end() override {}
 
   answer_screen_text controls{prompt, true};
   answer_screen_text dumb{prompt, false};
+  bool controls_follow = true;
   bool dumb_follows = true;
 
  private:
   const line_editor& line_;
+  int length_ = 0;
 };
 
 }  // namespace
@@ -133,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     // it removed, no more and no less, and a joiner held back is not
     // stored.
     std::string finished = seen(line.text, line.length);
-    FUZZ_CHECK(screens.controls.line() == finished);
+    FUZZ_CHECK(!screens.controls_follow || screens.controls.line() == finished);
     FUZZ_CHECK(!screens.dumb_follows || screens.dumb.line() == finished);
   }
   return 0;
